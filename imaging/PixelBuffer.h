@@ -1,0 +1,54 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "imaging/TColor32.h"
+
+namespace snaplark {
+
+// Width x height 32-bit pixels, rows top to bottom with no padding.
+// Storage is allocated without zero-filling where the caller overwrites it anyway,
+// since first-touch page faults dominate the cost of a fresh full-screen buffer.
+class PixelBuffer {
+ public:
+  PixelBuffer() = default;
+  PixelBuffer(const PixelBuffer& other);
+  PixelBuffer& operator=(const PixelBuffer& other);
+  PixelBuffer(PixelBuffer&&) noexcept = default;
+  PixelBuffer& operator=(PixelBuffer&&) noexcept = default;
+
+  // Resizes to width x height; all pixels are 0 afterwards.
+  void SetSize(std::int32_t width, std::int32_t height);
+  // Resizes to width x height, reusing the storage when it is large enough;
+  // pixel values are unspecified afterwards (the caller fills them).
+  void SetSizeUninitialized(std::int32_t width, std::int32_t height);
+
+  std::int32_t Width() const { return width_; }
+  std::int32_t Height() const { return height_; }
+  bool Empty() const { return width_ <= 0 || height_ <= 0; }
+  std::size_t PixelCount() const {
+    return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  }
+
+  TColor32* Bits() { return pixels_.get(); }
+  const TColor32* Bits() const { return pixels_.get(); }
+  TColor32* ScanLine(std::int32_t row) { return pixels_.get() + RowOffset(row); }
+  const TColor32* ScanLine(std::int32_t row) const { return pixels_.get() + RowOffset(row); }
+  TColor32 Pixel(std::int32_t x, std::int32_t y) const { return ScanLine(y)[x]; }
+  void SetPixel(std::int32_t x, std::int32_t y, TColor32 c) { ScanLine(y)[x] = c; }
+
+  friend bool operator==(const PixelBuffer& a, const PixelBuffer& b);
+
+ private:
+  std::size_t RowOffset(std::int32_t row) const {
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(width_);
+  }
+
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+  std::size_t capacity_ = 0;
+  std::unique_ptr<TColor32[]> pixels_;
+};
+
+}  // namespace snaplark
