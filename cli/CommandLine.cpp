@@ -2,29 +2,107 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <iterator>
+#include <new>
+#include <string>
+
+#include "cli/ErrorText.h"
+#include "cli/Subcommand.h"
 
 namespace snaplark {
 
 namespace {
-constexpr const char* kUsage =
-    "Usage: snaplark [COMMAND]\n"
-    "  (no command)   open the Snaplark window\n"
-    "  --version      print the version\n"
-    "  --help         print this help\n";
+
+constexpr const char* kVersionText = "Snaplark version 20030512a";
+
+// Every subcommand; an entry without a run function is listed as not built yet.
+constexpr Subcommand kSubcommands[] = {
+    {"capture",
+     "snaplark capture desktop|window <id>|pointer [window|region|object]\n"
+     "                 [-d SECONDS] [-f bmp|jpg|gif] -o FILE\n"
+     "      take one capture and save it (-o - writes to standard output)",
+     nullptr},
+    {"list",
+     "snaplark list\n"
+     "      list the windows one a line: 0x<id> <left> <top> <width> <height> <title>",
+     nullptr},
+    {"place",
+     "snaplark place <id> <left> <top> <width> <height>\n"
+     "      move and resize a window (id in 0x hexadecimal or decimal)",
+     nullptr},
+    {"convert",
+     "snaplark convert INPUT OUTPUT [-f bmp|jpg|gif]\n"
+     "      read an image and save it as a capture would be saved;\n"
+     "      the format comes from -f, else from OUTPUT's extension\n"
+     "      (.bmp, .jpg, .jpeg, .gif); OUTPUT - writes to standard output",
+     RunConvertCommand},
+};
+
+const Subcommand* FindSubcommand(const char* name) {
+  for (const Subcommand& command : kSubcommands)
+    if (std::strcmp(command.name, name) == 0) return &command;
+  return nullptr;
 }
+
+void PrintUsage(std::FILE* out) {
+  std::fputs(
+      "Usage:\n"
+      "snaplark\n"
+      "      open the Snaplark window\n"
+      "snaplark --version\n"
+      "      print the version\n"
+      "snaplark --help\n"
+      "      print this help\n",
+      out);
+  for (const Subcommand& command : kSubcommands) {
+    std::fprintf(out, "%s%s\n", command.usage, command.run ? "" : "\n      (not built yet)");
+  }
+  std::fputs(
+      "Exit status: 0 success, 1 failure (the reason on standard error), 2 wrong usage.\n",
+      out);
+}
+
+int RunSubcommand(const Subcommand& command, int argc, char** argv) {
+  try {
+    return command.run(argc, argv);
+  } catch (const UsageError& error) {
+    std::fprintf(stderr, "snaplark %s: %s\nUsage: %s\n", command.name, error.what(),
+                 command.usage);
+    return 2;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "%s\n", ErrorBoxText("Out of memory").c_str());
+    return 1;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", ErrorBoxText(error.what()).c_str());
+    return 1;
+  }
+}
+
+}  // namespace
 
 int RunCommandLine(int argc, char** argv) {
   if (argc < 2) return -1;
-  if (std::strcmp(argv[1], "--version") == 0) {
-    std::puts("Snaplark version 20030512a");
+  const char* first = argv[1];
+  if (std::strcmp(first, "--version") == 0) {
+    std::puts(kVersionText);
     return 0;
   }
-  if (std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kUsage, stdout);
+  if (std::strcmp(first, "--help") == 0 || std::strcmp(first, "-h") == 0) {
+    PrintUsage(stdout);
     return 0;
   }
-  std::fprintf(stderr, "snaplark: unknown command '%s'\n%s", argv[1], kUsage);
-  return 2;
+  const Subcommand* command = FindSubcommand(first);
+  if (command == nullptr) {
+    std::fprintf(stderr, "snaplark: unknown command '%s'\n", first);
+    PrintUsage(stderr);
+    return 2;
+  }
+  if (command->run == nullptr) {
+    std::fprintf(stderr, "snaplark %s: this command is not built yet\n", command->name);
+    return 1;
+  }
+  return RunSubcommand(*command, argc - 2, argv + 2);
 }
 
 }  // namespace snaplark

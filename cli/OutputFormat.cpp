@@ -1,0 +1,59 @@
+#include "cli/OutputFormat.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "cli/Subcommand.h"
+#include "saving/FileStreams.h"
+#include "saving/SaveGraphic.h"
+
+namespace snaplark {
+
+namespace {
+
+std::string Lowercase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+}  // namespace
+
+std::optional<std::uint8_t> SaveFormatFromName(const std::string& name) {
+  const std::string lower = Lowercase(name);
+  if (lower == "bmp") return kSaveFormatBmp;
+  if (lower == "jpg" || lower == "jpeg") return kSaveFormatJpeg;
+  if (lower == "gif") return kSaveFormatGif;
+  return std::nullopt;
+}
+
+std::optional<std::uint8_t> SaveFormatFromExtension(const std::string& fileName) {
+  const auto dot = fileName.rfind('.');
+  const auto slash = fileName.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::nullopt;
+  return SaveFormatFromName(fileName.substr(dot + 1));
+}
+
+std::uint8_t ChooseSaveFormat(const std::string& formatOption, const std::string& output) {
+  if (!formatOption.empty()) {
+    if (auto format = SaveFormatFromName(formatOption)) return *format;
+    throw UsageError("unknown format '" + formatOption + "' (use bmp, jpg or gif)");
+  }
+  if (output == "-") throw UsageError("give the format of standard output with -f bmp|jpg|gif");
+  if (auto format = SaveFormatFromExtension(output)) return *format;
+  throw UsageError("cannot tell the format of '" + output +
+                   "': name it .bmp, .jpg, .jpeg or .gif, or give -f bmp|jpg|gif");
+}
+
+void SaveToOutput(TBitmap& picture, const std::string& output, std::uint8_t saveFormat) {
+  if (output == "-") {
+    FileDescriptorStream out(STDOUT_FILENO);
+    SaveGraphicToStream(picture, out, saveFormat);
+  } else {
+    SaveGraphic(picture, output, saveFormat);
+  }
+}
+
+}  // namespace snaplark

@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "imaging/TBitmap.h"
+
+namespace snaplark {
+
+// The save format code for a -f value: bmp, jpg, jpeg or gif, in any case.
+std::optional<std::uint8_t> SaveFormatFromName(const std::string& name);
+
+// The save format code for a file name's extension: .bmp, .jpg, .jpeg, .gif, any case.
+std::optional<std::uint8_t> SaveFormatFromExtension(const std::string& fileName);
+
+// The format of a command's output: -f when given (formatOption non-empty),
+// else the output name's extension. Raises UsageError when neither names a
+// known format ("-", standard output, has no extension).
+std::uint8_t ChooseSaveFormat(const std::string& formatOption, const std::string& output);
+
+// Saves the picture to the named file, or to standard output for "-".
+void SaveToOutput(TBitmap& picture, const std::string& output, std::uint8_t saveFormat);
+
+}  // namespace snaplark

@@ -1,0 +1,77 @@
+#include "saving/BmpWriter.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "imaging/Exceptions.h"
+
+namespace snaplark {
+
+namespace {
+
+// Pixels go to the file as they lie in memory: B, G, R, top byte.
+static_assert(std::endian::native == std::endian::little);
+
+constexpr std::uint32_t kFileHeaderSize = 14;
+constexpr std::uint32_t kInfoHeaderSize = 40;
+constexpr std::uint32_t kPixelOffset = kFileHeaderSize + kInfoHeaderSize;
+constexpr std::size_t kStripBytes = 256 * 1024;
+
+void PutU16(std::uint8_t* at, std::uint32_t value) {
+  at[0] = static_cast<std::uint8_t>(value);
+  at[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void PutU32(std::uint8_t* at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+}  // namespace
+
+void WriteBitmapFile(const TBitmap& picture, TStream& stream) {
+  const auto width = static_cast<std::uint32_t>(picture.Width());
+  const auto height = static_cast<std::uint32_t>(picture.Height());
+  const std::uint64_t imageBytes = std::uint64_t{width} * height * 4;
+  // The file size field is 32 bits; a larger file could only be written corrupt.
+  if (imageBytes > std::numeric_limits<std::uint32_t>::max() - kPixelOffset)
+    throw EInvalidGraphic("Image too large for a bitmap file");
+
+  std::array<std::uint8_t, kPixelOffset> header{};
+  std::uint8_t* file = header.data();
+  file[0] = 'B';
+  file[1] = 'M';
+  PutU32(file + 2, kPixelOffset + static_cast<std::uint32_t>(imageBytes));  // bfSize
+  PutU32(file + 10, kPixelOffset);                                          // bfOffBits
+  std::uint8_t* info = file + kFileHeaderSize;
+  PutU32(info + 0, kInfoHeaderSize);                         // biSize
+  PutU32(info + 4, width);                                   // biWidth
+  PutU32(info + 8, height);                                  // biHeight > 0: bottom-up rows
+  PutU16(info + 12, 1);                                      // biPlanes
+  PutU16(info + 14, 32);                                     // biBitCount
+  PutU32(info + 16, 0);                                      // biCompression = BI_RGB
+  PutU32(info + 20, static_cast<std::uint32_t>(imageBytes)); // biSizeImage
+  // Resolution, colours used and important colours stay 0.
+  stream.WriteBuffer(header.data(), header.size());
+  if (picture.Empty()) return;
+
+  // Rows go out in strips through one small buffer, bottom row first.
+  const std::size_t rowPixels = width;
+  const std::size_t rowsPerStrip = std::max<std::size_t>(1, kStripBytes / (rowPixels * 4));
+  std::vector<TColor32> strip(rowsPerStrip * rowPixels);
+  std::int32_t row = picture.Height() - 1;
+  while (row >= 0) {
+    std::size_t filled = 0;
+    for (; filled < rowsPerStrip && row >= 0; ++filled, --row) {
+      const TColor32* source = picture.ScanLine(row);
+      TColor32* target = strip.data() + filled * rowPixels;
+      for (std::size_t x = 0; x < rowPixels; ++x) target[x] = source[x] & 0x00FFFFFFu;
+    }
+    stream.WriteBuffer(strip.data(), filled * rowPixels * sizeof(TColor32));
+  }
+}
+
+}  // namespace snaplark

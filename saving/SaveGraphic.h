@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "imaging/Stream.h"
+#include "imaging/TBitmap.h"
+
+namespace snaplark {
+
+// The save format codes (FSaveFormat).
+inline constexpr std::uint8_t kSaveFormatBmp = 0;
+inline constexpr std::uint8_t kSaveFormatJpeg = 1;
+inline constexpr std::uint8_t kSaveFormatGif = 2;
+
+// Writes the picture to fileName in the given format: 0 a Windows bitmap,
+// 1 a JPEG file (quality 90), 2 a GIF file. Any other code writes nothing.
+// A GIF save first reduces the picture itself to at most 256 colours, so the
+// caller's picture (the preview) shows and keeps the reduced version.
+//
+// The file appears complete or not at all: an existing file of that name is
+// replaced only once the new one is fully written. Errors are raised:
+// EFCreateError ("Cannot create file <fileName>"), EWriteError ("Stream write
+// error"), and the encoders' own.
+void SaveGraphic(TBitmap& graphic, const std::string& fileName, std::uint8_t saveFormat);
+
+// The same, writing the file's bytes to a stream (standard output, memory).
+void SaveGraphicToStream(TBitmap& graphic, TStream& stream, std::uint8_t saveFormat);
+
+}  // namespace snaplark
