@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "capture/targeting/CaptureFields.h"
 
 namespace snaplark {
 

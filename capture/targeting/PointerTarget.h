@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "capture/targeting/CaptureFields.h"
 #include "imaging/TRect.h"
 #include "platform/Platform.h"
 
