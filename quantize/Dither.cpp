@@ -1,0 +1,98 @@
+#include "quantize/Dither.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "imaging/Exceptions.h"
+#include "quantize/ErrorLimitTable.h"
+#include "quantize/NearestColorSearch.h"
+
+namespace snaplark {
+
+namespace {
+
+std::int32_t Clamp255(std::int32_t v) { return std::min(std::max(v, 0), 255); }
+
+// One triple (blue, green, red) per column plus a dummy triple on each side.
+class ErrorRow {
+ public:
+  explicit ErrorRow(std::int32_t width)
+      : values_(3 * (static_cast<std::size_t>(width) + 2), 0) {}
+  std::int32_t* Triple(std::ptrdiff_t position) { return values_.data() + 3 * position; }
+
+ private:
+  std::vector<std::int32_t> values_;
+};
+
+void DitherRows(PixelBuffer& pixels, NearestColorSearch& search, ErrorRow& errors,
+                const ErrorLimitTable& table) {
+  const std::int32_t width = pixels.Width();
+  const std::int32_t height = pixels.Height();
+  const std::int32_t* limit = table.Data() + ErrorLimitTable::kLimit;  // limit[e] for -255..255
+  bool oddRow = false;
+  for (std::int32_t y = 0; y < height; ++y) {
+    TColor32* row = pixels.ScanLine(y);
+    const std::ptrdiff_t dir = oddRow ? -1 : 1;
+    std::ptrdiff_t x = oddRow ? width - 1 : 0;
+    std::int32_t* p = errors.Triple(oddRow ? width + 1 : 0);
+    const std::ptrdiff_t step = 3 * dir;
+    oddRow = !oddRow;
+
+    std::int32_t cur0 = 0, cur1 = 0, cur2 = 0;
+    std::int32_t below0 = 0, below1 = 0, below2 = 0;
+    std::int32_t prev0 = 0, prev1 = 0, prev2 = 0;
+    for (std::int32_t n = 0; n < width; ++n, x += dir, p += step) {
+      const std::int32_t* in = p + step;  // this column's triple
+      const TColor32 pixel = row[x];
+      const std::int32_t c0 = Clamp255(limit[(cur0 + in[0] + 8) >> 4] + BlueOf(pixel));
+      const std::int32_t c1 = Clamp255(limit[(cur1 + in[1] + 8) >> 4] + GreenOf(pixel));
+      const std::int32_t c2 = Clamp255(limit[(cur2 + in[2] + 8) >> 4] + RedOf(pixel));
+      const TColor32 t = search.Find(MakeColor32(static_cast<std::uint32_t>(c0),
+                                                 static_cast<std::uint32_t>(c1),
+                                                 static_cast<std::uint32_t>(c2)));
+      row[x] = t;
+      const std::int32_t e0 = c0 - BlueOf(t);
+      const std::int32_t e1 = c1 - GreenOf(t);
+      const std::int32_t e2 = c2 - RedOf(t);
+      p[0] = prev0 + 3 * e0;
+      p[1] = prev1 + 3 * e1;
+      p[2] = prev2 + 3 * e2;
+      prev0 = below0 + 5 * e0;
+      prev1 = below1 + 5 * e1;
+      prev2 = below2 + 5 * e2;
+      below0 = e0;
+      below1 = e1;
+      below2 = e2;
+      cur0 = 7 * e0;
+      cur1 = 7 * e1;
+      cur2 = 7 * e2;
+    }
+    p[0] = prev0;
+    p[1] = prev1;
+    p[2] = prev2;
+  }
+}
+
+}  // namespace
+
+void DitherPixels(PixelBuffer& pixels, Palette& palette) {
+  if (pixels.Empty()) return;
+  try {
+    NearestColorSearch search(palette);
+    ErrorRow errors(pixels.Width());
+    const ErrorLimitTable table = MakeErrorLimitTable();
+    DitherRows(pixels, search, errors, table);  // cannot fail
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory();
+  }
+}
+
+void DitherToPalette(TBitmap32& bitmap, Palette& palette) { DitherPixels(bitmap.Pixels(), palette); }
+
+void RemapToPalette(TBitmap& graphic, Palette& palette) {
+  DitherPixels(graphic.Pixels(), palette);
+  graphic.SetPixelFormat(TPixelFormat::pf32bit);
+}
+
+}  // namespace snaplark

@@ -1,0 +1,29 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+namespace snaplark {
+
+// The error-limiting transfer function for 8-bit samples, from the Independent
+// JPEG Group's two-pass colour quantizer: small errors pass unchanged, middle
+// ones are halved past 16, large ones are capped at 32. T(-e) = -T(e).
+class ErrorLimitTable {
+ public:
+  static constexpr std::int32_t kLimit = 255;
+
+  ErrorLimitTable();
+
+  // e must lie in -255..255.
+  std::int32_t operator()(std::int32_t e) const {
+    return table_[static_cast<std::size_t>(e + kLimit)];
+  }
+  // The table itself, index 0 standing for -255.
+  const std::int32_t* Data() const { return table_.data(); }
+
+ private:
+  std::array<std::int32_t, 2 * kLimit + 1> table_{};
+};
+
+ErrorLimitTable MakeErrorLimitTable();
+
+}  // namespace snaplark

@@ -1,0 +1,15 @@
+#pragma once
+#include <memory>
+
+#include "imaging/TBitmap.h"
+#include "quantize/Palette.h"
+
+namespace snaplark {
+
+// Chooses at most 255 colour clusters for the picture with the octree and
+// returns a new 256-entry palette holding their mean colours, smallest cluster
+// first; the remaining entries stay zero. The picture is only read.
+// A failed allocation throws EOutOfMemory.
+std::unique_ptr<Palette> BuildOctreePalette(const TBitmap& graphic);
+
+}  // namespace snaplark
