@@ -1,0 +1,44 @@
+#include "platform/atspi/HelperLocation.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace snaplark::atspi {
+
+namespace {
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  return access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+std::optional<std::string> FindQueryHelper(const char* variable, const std::string& executable) {
+  if (variable != nullptr && variable[0] != '\0') {
+    const std::string path(variable);
+    if (path.front() != '/' || !IsExecutableFile(path)) return std::nullopt;
+    return path;
+  }
+  if (executable.empty() || executable.front() != '/') return std::nullopt;
+  const std::filesystem::path folder = std::filesystem::path(executable).parent_path();
+  for (const auto& candidate :
+       {folder / kQueryHelperName, folder / ".." / "platform" / "atspi" / kQueryHelperName}) {
+    const std::string path = candidate.lexically_normal().string();
+    if (IsExecutableFile(path)) return path;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> FindQueryHelper() {
+  std::error_code error;
+  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  return FindQueryHelper(std::getenv(kQueryHelperVariable), error ? std::string() : executable.string());
+}
+
+}  // namespace snaplark::atspi
