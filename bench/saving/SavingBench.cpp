@@ -1,0 +1,128 @@
+// Stages of saving a 1920x1080 capture: the BMP and JPEG writers, and the
+// command line's readers (PNG through Qt, binary PPM through our own reader).
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "cli/ImageFileReader.h"
+#include "imaging/Stream.h"
+#include "saving/BmpWriter.h"
+#include "saving/JpegWriter.h"
+
+namespace snaplark {
+namespace {
+
+const char* const kPictures[] = {"term_ls_1080", "web_debref_1080", "desktop_mixed_1080",
+                                 "photo_cups_1080"};
+
+std::string PngPath(const std::string& name) {
+  return std::string(SNAPLARK_IMAGES_DIR) + "/" + name + ".png";
+}
+
+// Counts bytes and keeps none, so only the writer is measured.
+class CountingStream : public TStream {
+ public:
+  std::size_t Write(const void*, std::size_t count) override {
+    bytes += count;
+    return count;
+  }
+  std::size_t bytes = 0;
+};
+
+const TBitmap& Picture(const std::string& name) {
+  static std::map<std::string, TBitmap> loaded;
+  auto found = loaded.find(name);
+  if (found == loaded.end()) {
+    TBitmap picture;
+    ReadImageFile(PngPath(name), picture);
+    found = loaded.emplace(name, std::move(picture)).first;
+  }
+  return found->second;
+}
+
+// A binary PPM copy of the picture in /tmp, made once.
+std::string PpmPath(const std::string& name) {
+  const std::string path = "/tmp/snaplark-bench-" + name + ".ppm";
+  static std::map<std::string, bool> made;
+  if (!made[name]) {
+    const TBitmap& picture = Picture(name);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::fprintf(file, "P6\n%d %d\n255\n", picture.Width(), picture.Height());
+    for (int y = 0; y < picture.Height(); ++y)
+      for (int x = 0; x < picture.Width(); ++x) {
+        const TColor32 p = picture.ScanLine(y)[x];
+        const unsigned char rgb[3] = {RedOf(p), GreenOf(p), BlueOf(p)};
+        std::fwrite(rgb, 1, 3, file);
+      }
+    std::fclose(file);
+    made[name] = true;
+  }
+  return path;
+}
+
+void BM_BmpWrite(benchmark::State& state, const char* name) {
+  const TBitmap& picture = Picture(name);
+  CountingStream sink;
+  for (auto _ : state) WriteBitmapFile(picture, sink);
+  state.SetBytesProcessed(static_cast<std::int64_t>(sink.bytes));
+}
+
+void BM_JpegCompress(benchmark::State& state, const char* name) {
+  const TBitmap& picture = Picture(name);
+  std::size_t size = 0;
+  for (auto _ : state) size = CompressJpeg(picture).size();
+  state.counters["file_kB"] = static_cast<double>(size) / 1024.0;
+}
+
+void BM_ReadPng(benchmark::State& state, const char* name) {
+  const std::string path = PngPath(name);
+  for (auto _ : state) {
+    TBitmap picture;
+    ReadImageFile(path, picture);
+    benchmark::DoNotOptimize(picture.Pixels().Bits());
+  }
+}
+
+void BM_ReadPpm(benchmark::State& state, const char* name) {
+  const std::string path = PpmPath(name);
+  for (auto _ : state) {
+    TBitmap picture;
+    ReadImageFile(path, picture);
+    benchmark::DoNotOptimize(picture.Pixels().Bits());
+  }
+}
+
+// Qt's own PPM reading, to compare with ours.
+void BM_ReadPpmWithQt(benchmark::State& state, const char* name) {
+  const QString path = QString::fromStdString(PpmPath(name));
+  for (auto _ : state) {
+    QImage image(path);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+
+int Register() {
+  for (const char* name : kPictures) {
+    benchmark::RegisterBenchmark((std::string("BmpWrite/") + name).c_str(), BM_BmpWrite, name)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("JpegCompress/") + name).c_str(), BM_JpegCompress, name)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("ReadPng/") + name).c_str(), BM_ReadPng, name)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("ReadPpm/") + name).c_str(), BM_ReadPpm, name)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("ReadPpmWithQt/") + name).c_str(), BM_ReadPpmWithQt, name)
+        ->Unit(benchmark::kMillisecond);
+  }
+  return 0;
+}
+
+const int registered = Register();
+
+}  // namespace
+}  // namespace snaplark
+
+BENCHMARK_MAIN();

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "imaging/Exceptions.h"
+#include "saving/FileStreams.h"
+#include "saving/SaveGraphic.h"
+#include "tests/saving/TestFiles.h"
+
+namespace snaplark {
+namespace {
+
+using testing::FileExists;
+using testing::MakeGradient;
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+const std::vector<std::uint8_t> kOldContents = {'o', 'l', 'd'};
+
+// Files beyond `limit` bytes cannot be written while this lives: a real
+// short write on a real file, as a full disk gives.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t limit) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previousHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = limit;
+    ::setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    ::signal(SIGXFSZ, previousHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  sighandler_t previousHandler_ = SIG_DFL;
+};
+
+std::string MessageOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Exception& error) {
+    return error.what();
+  }
+  return "(no error)";
+}
+
+TEST(AtomicSave, ReplacesAnExistingFileAndLeavesNoTemporaryFile) {
+  TempDir dir;
+  const std::string name = dir.File("shot.bmp");
+  WriteBytes(name, "old");
+  TBitmap picture = MakeGradient(8, 4);
+  SaveGraphic(picture, name, kSaveFormatBmp);
+  EXPECT_EQ(ReadBytes(name).size(), 54u + 8 * 4 * 4);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"shot.bmp"});
+}
+
+TEST(AtomicSave, AShortWriteRaisesStreamWriteErrorAndKeepsTheOldFile) {
+  TempDir dir;
+  TBitmap picture = MakeGradient(1000, 1000);  // 4 MB, far beyond the limit
+  for (const std::uint8_t format : {kSaveFormatBmp, kSaveFormatJpeg}) {
+    const std::string name = dir.File("full.out");
+    WriteBytes(name, "old");
+    {
+      FileSizeLimit limit(4096);
+      EXPECT_EQ(MessageOf([&] { SaveGraphic(picture, name, format); }), "Stream write error");
+    }
+    EXPECT_EQ(ReadBytes(name), kOldContents) << "format " << int{format};
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"full.out"}) << "format " << int{format};
+  }
+}
+
+TEST(AtomicSave, AShortWriteLeavesNoFileWhereThereWasNone) {
+  TempDir dir;
+  TBitmap picture = MakeGradient(1000, 1000);
+  FileSizeLimit limit(4096);
+  EXPECT_THROW(SaveGraphic(picture, dir.File("new.bmp"), kSaveFormatBmp), EWriteError);
+  EXPECT_TRUE(dir.Entries().empty());
+}
+
+TEST(AtomicSave, AFileThatCannotBeCreatedNamesTheTargetTheUserGave) {
+  TempDir dir;
+  WriteBytes(dir.File("plain-file"), "x");
+  ::mkdir(dir.File("a-folder").c_str(), 0755);
+  TBitmap picture = MakeGradient(4, 4);
+  const std::string missingFolder = dir.File("no/such/folder/shot.bmp");
+  const std::string underAFile = dir.File("plain-file/shot.jpg");
+  const std::string aFolder = dir.File("a-folder");
+  for (const std::string& name : {missingFolder, underAFile, aFolder, std::string()}) {
+    EXPECT_EQ(MessageOf([&] { SaveGraphic(picture, name, kSaveFormatBmp); }),
+              "Cannot create file " + name);
+  }
+  std::vector<std::string> entries = dir.Entries();
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"a-folder", "plain-file"}));
+}
+
+TEST(AtomicSave, AnUnknownFormatCodeWritesNothing) {
+  TempDir dir;
+  TBitmap picture = MakeGradient(4, 4);
+  SaveGraphic(picture, dir.File("x.out"), 3);
+  SaveGraphic(picture, dir.File("x.out"), 255);
+  EXPECT_TRUE(dir.Entries().empty());
+}
+
+TEST(AtomicSave, NewFilesFollowTheUmaskAndReplacedFilesKeepTheirMode) {
+  TempDir dir;
+  TBitmap picture = MakeGradient(4, 4);
+  const mode_t previous = ::umask(022);
+  SaveGraphic(picture, dir.File("new.bmp"), kSaveFormatBmp);
+  ::umask(previous);
+  struct stat info {};
+  ASSERT_EQ(::stat(dir.File("new.bmp").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0644u);
+
+  WriteBytes(dir.File("private.bmp"), "old");
+  ::chmod(dir.File("private.bmp").c_str(), 0600);
+  SaveGraphic(picture, dir.File("private.bmp"), kSaveFormatBmp);
+  ASSERT_EQ(::stat(dir.File("private.bmp").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+TEST(AtomicFileStream, DestroyingWithoutCommitRemovesTheTemporaryFile) {
+  TempDir dir;
+  {
+    AtomicFileStream stream(dir.File("x.bin"));
+    stream.WriteBuffer("abc", 3);
+    EXPECT_TRUE(FileExists(stream.TemporaryName()));
+    EXPECT_EQ(stream.TemporaryName().rfind(dir.Path() + "/", 0), 0u) << "beside the target";
+  }
+  EXPECT_TRUE(dir.Entries().empty());
+}
+
+TEST(FileDescriptorStream, AClosedDescriptorRefusesBytes) {
+  FileDescriptorStream stream(-1);
+  EXPECT_THROW(stream.WriteBuffer("abc", 3), EWriteError);
+}
+
+}  // namespace
+}  // namespace snaplark
