@@ -45,9 +45,9 @@ void DitherRows(PixelBuffer& pixels, NearestColorSearch& search, ErrorRow& error
     for (std::int32_t n = 0; n < width; ++n, x += dir, p += step) {
       const std::int32_t* in = p + step;  // this column's triple
       const TColor32 pixel = row[x];
-      const std::int32_t c0 = Clamp255(limit[(cur0 + in[0] + 8) >> 4] + BlueOf(pixel));
-      const std::int32_t c1 = Clamp255(limit[(cur1 + in[1] + 8) >> 4] + GreenOf(pixel));
-      const std::int32_t c2 = Clamp255(limit[(cur2 + in[2] + 8) >> 4] + RedOf(pixel));
+      const std::int32_t c0 = Clamp255(limit[RoundSixteenths(cur0 + in[0])] + BlueOf(pixel));
+      const std::int32_t c1 = Clamp255(limit[RoundSixteenths(cur1 + in[1])] + GreenOf(pixel));
+      const std::int32_t c2 = Clamp255(limit[RoundSixteenths(cur2 + in[2])] + RedOf(pixel));
       const TColor32 t = search.Find(MakeColor32(static_cast<std::uint32_t>(c0),
                                                  static_cast<std::uint32_t>(c1),
                                                  static_cast<std::uint32_t>(c2)));

@@ -26,4 +26,8 @@ class ErrorLimitTable {
 
 ErrorLimitTable MakeErrorLimitTable();
 
+// An error carried in sixteenths, rounded to the nearest whole: add 8, then an
+// arithmetic shift (toward minus infinity), so halves round up for both signs.
+constexpr std::int32_t RoundSixteenths(std::int32_t sixteenths) { return (sixteenths + 8) >> 4; }
+
 }  // namespace snaplark

@@ -1,0 +1,81 @@
+// Colour reduction of the 1920x1080 sample screenshots, per stage:
+//   octree   BuildOctreePalette
+//   dither   RemapToPalette onto that palette (the picture restored between runs)
+//   total    QuantizeGraphic, as a GIF save runs it
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "quantize/Dither.h"
+#include "quantize/OctreePalette.h"
+#include "quantize/QuantizeGraphic.h"
+#include "tests/quantize/TestPictures.h"
+
+namespace snaplark {
+namespace {
+
+const TBitmap& Sample(const std::string& name) {
+  static std::map<std::string, TBitmap> cache;
+  auto it = cache.find(name);
+  if (it == cache.end()) {
+    it = cache.emplace(name, testing::ReadPpm(std::string(QUANTIZE_PICTURE_DIR) + "/" + name + ".ppm"))
+             .first;
+  }
+  return it->second;
+}
+
+void Restore(TBitmap& picture, const TBitmap& original) {
+  std::memcpy(picture.Pixels().Bits(), original.Pixels().Bits(),
+              original.Pixels().PixelCount() * sizeof(TColor32));
+}
+
+void Octree(benchmark::State& state, const std::string& name) {
+  const TBitmap& picture = Sample(name);
+  if (picture.Empty()) return state.SkipWithError("sample picture missing");
+  for (auto _ : state) benchmark::DoNotOptimize(BuildOctreePalette(picture));
+}
+
+void Dither(benchmark::State& state, const std::string& name) {
+  const TBitmap& original = Sample(name);
+  if (original.Empty()) return state.SkipWithError("sample picture missing");
+  const auto palette = BuildOctreePalette(original);
+  TBitmap picture = original;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Restore(picture, original);
+    Palette fresh = *palette;
+    state.ResumeTiming();
+    RemapToPalette(picture, fresh);
+  }
+}
+
+void Total(benchmark::State& state, const std::string& name) {
+  const TBitmap& original = Sample(name);
+  if (original.Empty()) return state.SkipWithError("sample picture missing");
+  TBitmap picture = original;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Restore(picture, original);
+    state.ResumeTiming();
+    QuantizeGraphic(picture);
+  }
+}
+
+const int registered = [] {
+  for (const char* name : testing::kSamplePictures) {
+    benchmark::RegisterBenchmark((std::string("octree/") + name).c_str(), Octree, name)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("dither/") + name).c_str(), Dither, name)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("total/") + name).c_str(), Total, name)
+        ->Unit(benchmark::kMillisecond);
+  }
+  return 0;
+}();
+
+}  // namespace
+}  // namespace snaplark
+
+BENCHMARK_MAIN();
