@@ -9,7 +9,7 @@
 
 namespace snaplark {
 
-TCaptureSequencer::TCaptureSequencer(Platform& platform, TCaptureFields fields,
+TCaptureSequencer::TCaptureSequencer(Platform& platform, TPointerCaptureFields fields,
                                      ICaptureView& view, ICaptureSteps& steps, ITimer& timer3,
                                      ITimer& timer4)
     : platform_(platform),

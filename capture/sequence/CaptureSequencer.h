@@ -4,7 +4,7 @@
 #include "capture/sequence/ICaptureSteps.h"
 #include "capture/sequence/ICaptureView.h"
 #include "capture/sequence/ITimer.h"
-#include "capture/targeting/CaptureFields.h"
+#include "capture/targeting/PointerCaptureFields.h"
 #include "platform/Platform.h"
 
 namespace snaplark {
@@ -22,7 +22,7 @@ class TCaptureSequencer {
   static constexpr int kForegroundWaitMilliseconds = 500;
   static constexpr std::int32_t kMinimumDelaySeconds = 3;
 
-  TCaptureSequencer(Platform& platform, TCaptureFields fields, ICaptureView& view,
+  TCaptureSequencer(Platform& platform, TPointerCaptureFields fields, ICaptureView& view,
                     ICaptureSteps& steps, ITimer& timer3, ITimer& timer4);
 
   // Which hot keys the form could register; a key another program holds
@@ -63,7 +63,7 @@ class TCaptureSequencer {
   void EndSequence();
 
   Platform& platform_;
-  TCaptureFields fields_;
+  TPointerCaptureFields fields_;
   ICaptureView& view_;
   ICaptureSteps& steps_;
   ITimer& timer3_;

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "capture/targeting/CaptureFields.h"
+#include "capture/targeting/PointerCaptureFields.h"
 #include "imaging/TRect.h"
 #include "platform/Platform.h"
 

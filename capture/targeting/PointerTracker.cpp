@@ -1,10 +1,10 @@
 #include "capture/targeting/PointerTracker.h"
 
-#include "capture/targeting/WindowRelative.h"
+#include "capture/WindowAreaCapture.h"
 
 namespace snaplark {
 
-TPointerTracker::TPointerTracker(Platform& platform, TCaptureFields fields)
+TPointerTracker::TPointerTracker(Platform& platform, TPointerCaptureFields fields)
     : platform_(platform), fields_(fields) {}
 
 void TPointerTracker::TrackPointerTarget() {
@@ -16,7 +16,7 @@ void TPointerTracker::TrackPointerTarget() {
   // Object mode remembers the object relative to its window, the way the
   // capture copies it, so a window moving under a resting pointer is no change.
   if (fields_.FCaptureMode == kCaptureObject) {
-    rect = ToWindowRelative(platform_.Windows(), target->Window, rect);
+    rect = WindowAreaCapture::WindowRelative(platform_.Windows(), target->Window, rect);
   }
 
   const TRect& last = fields_.FHighlightRect;

@@ -1,5 +1,5 @@
 #pragma once
-#include "capture/targeting/CaptureFields.h"
+#include "capture/targeting/PointerCaptureFields.h"
 #include "capture/targeting/PointerTarget.h"
 #include "platform/Platform.h"
 
@@ -12,7 +12,7 @@ class TPointerTracker {
  public:
   static constexpr int kFlashMilliseconds = 50;
 
-  TPointerTracker(Platform& platform, TCaptureFields fields);
+  TPointerTracker(Platform& platform, TPointerCaptureFields fields);
 
   // Each tick of Timer4.
   void Timer4Timer() { TrackPointerTarget(); }
@@ -28,7 +28,7 @@ class TPointerTracker {
 
  private:
   Platform& platform_;
-  TCaptureFields fields_;
+  TPointerCaptureFields fields_;
 };
 
 }  // namespace snaplark

@@ -45,8 +45,8 @@ class SequenceTest : public ::testing::Test {
     log.clear();
   }
 
-  TCaptureFields Fields() {
-    return TCaptureFields{captureMode, hotKeyMode, autoSave,        targetWindow,
+  TPointerCaptureFields Fields() {
+    return TPointerCaptureFields{captureMode, hotKeyMode, autoSave,        targetWindow,
                           captureLeft, captureTop, highlightWindow, highlightRect};
   }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "capture/targeting/PointerTarget.h"
-#include "capture/targeting/WindowRelative.h"
+#include "capture/WindowAreaCapture.h"
 #include "tests/targeting/FakeDesktop.h"
 
 namespace snaplark {
@@ -107,18 +107,18 @@ TEST_F(PointerTargetTest, AnObjectIsTakenEvenWhenItsWindowRectangleIsGone) {
 
 TEST_F(PointerTargetTest, WindowRelativeConversionPrefersTheWindowRectangle) {
   const TRect object{130, 90, 170, 110};
-  EXPECT_EQ(ToWindowRelative(desktop, 10, object), (TRect{30, 40, 70, 60}));
+  EXPECT_EQ(WindowAreaCapture::WindowRelative(desktop, 10, object), (TRect{30, 40, 70, 60}));
 
   desktop.AddWindow(41, std::nullopt);
   desktop.windows[41].clientOrigin = TPoint{104, 72};
-  EXPECT_EQ(ToWindowRelative(desktop, 41, object), (TRect{26, 18, 66, 38}));
+  EXPECT_EQ(WindowAreaCapture::WindowRelative(desktop, 41, object), (TRect{26, 18, 66, 38}));
 
   desktop.AddWindow(42, std::nullopt);
-  EXPECT_EQ(ToWindowRelative(desktop, 42, object), object);
+  EXPECT_EQ(WindowAreaCapture::WindowRelative(desktop, 42, object), object);
 
   // The window rectangle wins even where ScreenToClient would answer.
   desktop.windows[10].clientOrigin = TPoint{104, 72};
-  EXPECT_EQ(ToWindowRelative(desktop, 10, object), (TRect{30, 40, 70, 60}));
+  EXPECT_EQ(WindowAreaCapture::WindowRelative(desktop, 10, object), (TRect{30, 40, 70, 60}));
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ class PointerTrackerTest : public ::testing::Test {
     desktop.AddWindow(11, TRect{120, 90, 200, 115}, 10);
     desktop.AddWindow(20, TRect{800, 100, 900, 160});
   }
-  TCaptureFields Fields() {
-    return TCaptureFields{mode,        hotKeyMode,  autoSave,        targetWindow,
+  TPointerCaptureFields Fields() {
+    return TPointerCaptureFields{mode,        hotKeyMode,  autoSave,        targetWindow,
                           captureLeft, captureTop,  highlightWindow, highlightRect};
   }
   std::vector<std::string> Flash(WindowId window, const TRect& frame) {
