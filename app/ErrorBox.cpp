@@ -1,0 +1,30 @@
+#include "app/ErrorBox.h"
+
+#include <QMessageBox>
+
+namespace snaplark {
+
+QString ErrorBoxText(const QString& message) {
+  if (!message.isEmpty() && message.back() > QLatin1Char('.')) return message + QLatin1Char('.');
+  return message;
+}
+
+void ShowErrorBox(const QString& message) {
+  QMessageBox box(QMessageBox::Critical, kApplicationTitle, ErrorBoxText(message), QMessageBox::Ok);
+  box.setObjectName(QStringLiteral("ErrorBox"));
+  box.exec();
+}
+
+void ShowCurrentException() {
+  QString message;
+  try {
+    throw;
+  } catch (const std::exception& error) {
+    message = QString::fromUtf8(error.what());
+  } catch (...) {
+    // Not an exception object: shown with an empty message.
+  }
+  ShowErrorBox(message);
+}
+
+}  // namespace snaplark

@@ -1,0 +1,32 @@
+#pragma once
+#include <QObject>
+#include <QTimer>
+#include <functional>
+
+namespace snaplark {
+
+// A message timer with the classic semantics: switching on a timer that
+// already runs changes nothing (its interval is not restarted); switching a
+// stopped timer on starts a fresh interval; changing the interval of a
+// running timer starts a fresh interval; interval 0 never ticks.
+class TTimer : public QObject {
+ public:
+  TTimer(const char* name, int interval, bool enabled, std::function<void()> onTimer, QObject* parent);
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  int Interval() const { return interval_; }
+  void SetInterval(int milliseconds);
+  // Whether a tick is scheduled (enabled and a positive interval).
+  bool IsRunning() const { return timer_.isActive(); }
+
+ private:
+  void Update();
+
+  std::function<void()> onTimer_;
+  QTimer timer_;
+  int interval_;
+  bool enabled_;
+};
+
+}  // namespace snaplark

@@ -1,0 +1,220 @@
+#include "app/TVireoForm1.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "app/TTimer.h"
+#include "app/ui/Scale.h"
+#include "capture/DesktopCapture.h"
+#include "controls/widgets/TMultiBaseEdit.h"
+
+namespace snaplark {
+
+namespace {
+
+void UseScreenDensity() {
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) SetScreenDpi(screen->logicalDotsPerInchY());
+}
+
+QFont FormFont() {
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(Scaled(13));
+  return font;
+}
+
+}  // namespace
+
+TVireoForm1::TVireoForm1(Platform& platform, std::string settingsPath)
+    : platform_(platform),
+      settingsPath_(std::move(settingsPath)),
+      capture_({FCaptureMode, FHaveCapture, FCaptureLeft, FCaptureTop}, platform.Windows(), platform.Capture(),
+               previewBitmap_) {
+  // The stored layout: window, pages, controls and timers.
+  UseScreenDensity();
+  setObjectName(QStringLiteral("VireoForm1"));
+  setWindowTitle(QStringLiteral("Snaplark"));
+  setFont(FormFont());
+  BuildPageControl(*this, this);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(PageControl1);
+  PageControl1->setCurrentWidget(ProcessPage);
+  move(568, 236);
+  resize(Scaled(640), Scaled(600));
+  setMinimumSize(Scaled(640), Scaled(352));
+
+  Timer1 = new TTimer("Timer1", 1000, true, [this] { Timer1Timer(); }, this);
+  Timer2 = new TTimer("Timer2", 1000, true, [this] { Timer2Timer(); }, this);
+  Timer3 = new TTimer("Timer3", 1000, false, [this] { Timer3Timer(); }, this);
+  Timer4 = new TTimer("Timer4", 100, false, [this] { Timer4Timer(); }, this);
+  Timer5 = new TTimer("Timer5", 5000, false, [this] { Timer5Timer(); }, this);
+
+  for (QWidget* page : {ProcessPage, SettingsPage, CapturePage, AboutPage}) page->installEventFilter(this);
+  connect(DesktopButton, &QPushButton::clicked, this, [this] { DesktopButtonClick(); });
+  capture_.OnPreviewChanged = [this] { ShowPreview(); };
+
+  // The constructor's own fields, in this order.
+  FTargetWindow = kNoWindow;
+  FSaveFormat = 1;
+  FFileCounter = 0;
+  FHaveCapture = false;
+  FFirstShow = true;
+  StaticText5->setText(QStringLiteral("Snaplark version ") + QString::fromLatin1(VersionText));
+  StaticText5->adjustSize();
+}
+
+TVireoForm1::~TVireoForm1() = default;
+
+bool TVireoForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show && !event->spontaneous()) {
+    if (watched == ProcessPage) ProcessPageShow();
+    else if (watched == SettingsPage) SettingsPageShow();
+    else if (watched == CapturePage) CapturePageShow();
+    else if (watched == AboutPage) AboutPageShow();
+  } else if (event->type() == QEvent::Resize) {
+    if (watched == AboutPage) AboutPageResize();
+    else if (watched == CapturePage) CapturePageResize();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TVireoForm1::closeEvent(QCloseEvent* event) {
+  // Closing the main window ends the program, even while message boxes are open.
+  QWidget::closeEvent(event);
+  if (event->isAccepted()) QCoreApplication::quit();
+}
+
+void TVireoForm1::Dispatch(TMessage& message) {
+  if (message.Msg == WM_HOTKEY) WMHotKey(message);
+}
+
+void TVireoForm1::ReadHotKeyPresses() {
+  for (const int id : platform_.HotKeys().TakeHotKeyPresses()) {
+    TMessage message;
+    message.Msg = WM_HOTKEY;
+    message.WParam = static_cast<std::uintptr_t>(id);
+    Dispatch(message);
+  }
+}
+
+void TVireoForm1::WMHotKey(TMessage& message) {
+  (void)message;
+  if (FCaptureMode == kCaptureApplication) {
+    // At start and after an Application or Desktop capture either key only
+    // brings the window back.
+    SetMainWindowVisible(true);
+    return;
+  }
+  // Pointer captures by hot key come with the capture sequencing.
+}
+
+void TVireoForm1::SetMainWindowVisible(bool visible) {
+  if (visible) {
+    show();
+    raise();
+  } else {
+    hide();
+  }
+  // Let the change reach the display server before any wait that follows.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  platform_.System().Flush();
+}
+
+// --- Pages and timers -------------------------------------------------------
+
+void TVireoForm1::ProcessPageShow() {
+  RefreshWindowList();
+  Timer2->SetEnabled(false);
+  Timer1->SetEnabled(true);
+  Timer5->SetEnabled(false);
+}
+
+void TVireoForm1::SettingsPageShow() {
+  Timer1->SetEnabled(false);
+  Timer2->SetEnabled(false);
+  Timer5->SetEnabled(false);
+}
+
+void TVireoForm1::CapturePageShow() {
+  Timer1->SetEnabled(false);
+  Timer2->SetEnabled(false);
+  Timer5->SetEnabled(false);
+}
+
+void TVireoForm1::AboutPageShow() {
+  Timer1->SetEnabled(false);
+  Timer2->SetEnabled(false);
+  if (FFirstShow) {
+    FFirstShow = false;
+    Timer5->SetEnabled(true);
+  }
+  AboutPageResize();
+}
+
+void TVireoForm1::AboutPageResize() {
+  StaticText5->adjustSize();
+  StaticText5->move(StaticText5->x(), AboutPage->height() - StaticText5->height() - 3);
+  StaticText5->move(AboutPage->width() - StaticText5->width() - 3, StaticText5->y());
+}
+
+void TVireoForm1::Timer1Timer() { RefreshWindowList(); }
+
+void TVireoForm1::Timer2Timer() {
+  // The live display of the chosen window comes with the window list.
+}
+
+void TVireoForm1::Timer3Timer() {
+  // The delayed pointer capture comes with the capture sequencing.
+}
+
+void TVireoForm1::Timer4Timer() {
+  // Tracking the target under the pointer comes with the capture sequencing.
+}
+
+void TVireoForm1::Timer5Timer() {
+  Timer5->SetEnabled(false);
+  PageControl1->setCurrentWidget(ProcessPage);
+}
+
+void TVireoForm1::RefreshWindowList() {
+  // Filled by the window list: the visible, titled, unowned top-level windows.
+}
+
+// --- Capture ----------------------------------------------------------------
+
+void TVireoForm1::CaptureWindow(WindowId window) { capture_.CaptureWindow(window); }
+
+void TVireoForm1::CaptureWindowArea(WindowId window, TRect rect) { capture_.CaptureWindowArea(window, rect); }
+
+void TVireoForm1::DesktopButtonClick() {
+  snaplark::DesktopButtonClick(FCaptureMode, capture_, platform_.Windows(), platform_.System(),
+                               [this](bool visible) { SetMainWindowVisible(visible); });
+}
+
+void TVireoForm1::ShowPreview() {
+  if (previewBitmap_.Empty()) {
+    // An empty picture: nothing to show; the image keeps its size.
+    PreviewImage->setPixmap(QPixmap());
+    return;
+  }
+  const int width = previewBitmap_.Width();
+  const int height = previewBitmap_.Height();
+  QImage image(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y) {
+    const TColor32* from = previewBitmap_.ScanLine(y);
+    auto* to = reinterpret_cast<TColor32*>(image.scanLine(y));
+    for (int x = 0; x < width; ++x) to[x] = from[x] | 0xFF000000u;  // the screen format's fourth byte is unused
+  }
+  PreviewImage->setPixmap(QPixmap::fromImage(std::move(image)));
+  PreviewImage->resize(width, height);
+}
+
+}  // namespace snaplark

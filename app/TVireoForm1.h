@@ -1,0 +1,124 @@
+#pragma once
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/ui/TVireoControls.h"
+#include "capture/WindowAreaCapture.h"
+#include "imaging/TBitmap.h"
+#include "imaging/TRect.h"
+#include "platform/Platform.h"
+
+class QSocketNotifier;
+
+namespace snaplark {
+
+class TTimer;
+
+// The version shown on the About page.
+inline constexpr const char* VersionText = "20030512a";
+
+// Hot-key ids, both without modifier keys.
+inline constexpr int kHotKeyPause = 51657;        // ends a capture run
+inline constexpr int kHotKeyPrintScreen = 51658;  // takes a capture
+
+// The message number of a hot-key press.
+inline constexpr std::uint32_t WM_HOTKEY = 786;
+
+// A message for the window's dispatcher.
+struct TMessage {
+  std::uint32_t Msg = 0;
+  std::uintptr_t WParam = 0;
+  std::intptr_t LParam = 0;
+  std::intptr_t Result = 0;
+};
+
+// The main window: state record, controls, timers, hot keys and the handlers
+// that hand the work to the capture, saving and platform code.
+class TVireoForm1 : public QWidget, public TVireoControls {
+ public:
+  // Builds every control at its place with its initial value, then sets the
+  // constructor's fields. `settingsPath` is the settings file read at start-up
+  // and written at shutdown.
+  TVireoForm1(Platform& platform, std::string settingsPath);
+  ~TVireoForm1() override;
+
+  void FormCreate();
+  void FormDestroy();
+
+  // Routes WM_HOTKEY to WMHotKey; every other message is left alone.
+  void Dispatch(TMessage& message);
+
+  // Page shows and resizes.
+  void ProcessPageShow();
+  void SettingsPageShow();
+  void CapturePageShow();
+  void AboutPageShow();
+  void AboutPageResize();
+  void CapturePageResize() {}
+
+  // Timer ticks.
+  void Timer1Timer();
+  void Timer2Timer();
+  void Timer3Timer();
+  void Timer4Timer();
+  void Timer5Timer();
+
+  void DesktopButtonClick();
+
+  TTimer* Timer1 = nullptr;
+  TTimer* Timer2 = nullptr;
+  TTimer* Timer3 = nullptr;
+  TTimer* Timer4 = nullptr;
+  TTimer* Timer5 = nullptr;
+
+  // The folder the save dialog opens in.
+  QString SavePictureDialogInitialDir;
+
+  // The hot keys this window holds (false: another program has the key).
+  bool HoldsPauseKey() const { return holdsPause_; }
+  bool HoldsPrintScreenKey() const { return holdsPrintScreen_; }
+
+  // The preview's picture: the last capture.
+  const TBitmap& PreviewBitmap() const { return previewBitmap_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  friend struct TVireoForm1Probe;  // tests read the state record
+
+  void RefreshWindowList();
+  void WMHotKey(TMessage& message);
+  void CaptureWindow(WindowId window);
+  void CaptureWindowArea(WindowId window, TRect rect);
+  void ShowPreview();
+  void ReadHotKeyPresses();
+  void SetMainWindowVisible(bool visible);
+
+  // The main-window state record.
+  std::uint8_t FSaveFormat = 0;
+  WindowId FTargetWindow = kNoWindow;
+  bool FAutoSave = false;
+  std::int32_t FFileCounter = 0;
+  std::int32_t FCaptureLeft = 0;
+  std::int32_t FCaptureTop = 0;
+  std::uint8_t FCaptureMode = 0;
+  bool FHotKeyMode = false;
+  bool FHaveCapture = false;
+  bool FFirstShow = false;
+  WindowId FHighlightWindow = kNoWindow;
+  TRect FHighlightRect{};
+
+  Platform& platform_;
+  std::string settingsPath_;
+  TBitmap previewBitmap_;
+  WindowAreaCapture capture_;
+  QSocketNotifier* hotKeyNotifier_ = nullptr;
+  bool holdsPause_ = false;
+  bool holdsPrintScreen_ = false;
+};
+
+}  // namespace snaplark

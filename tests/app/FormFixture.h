@@ -1,0 +1,52 @@
+#pragma once
+// A main window on the desktop double, with a settings file in a fresh
+// temporary folder.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "FakePlatform.h"
+#include "app/MainWindowLifetime.h"
+#include "app/TTimer.h"
+#include "app/TVireoForm1.h"
+
+namespace snaplark {
+
+// Reads the window's private state record.
+struct TVireoForm1Probe {
+  const TVireoForm1& form;
+  bool FirstShow() const { return form.FFirstShow; }
+  std::uint8_t SaveFormat() const { return form.FSaveFormat; }
+  std::uint8_t CaptureMode() const { return form.FCaptureMode; }
+  bool HotKeyMode() const { return form.FHotKeyMode; }
+  bool HaveCapture() const { return form.FHaveCapture; }
+  WindowId TargetWindow() const { return form.FTargetWindow; }
+  std::int32_t FileCounter() const { return form.FFileCounter; }
+  TPoint CapturePosition() const { return {form.FCaptureLeft, form.FCaptureTop}; }
+};
+
+class FormFixture : public ::testing::Test {
+ protected:
+  QTemporaryDir folder;
+  snaplark::testing::FakePlatform platform;
+  std::unique_ptr<TVireoForm1> form;
+
+  std::string SettingsPath() const { return folder.filePath(QStringLiteral("snaplark.INI")).toStdString(); }
+
+  void Create(const std::string& settingsPath) { form = CreateMainWindow(platform, settingsPath); }
+  void Create() { Create(SettingsPath()); }
+  void CreateAndShow() {
+    Create();
+    form->show();
+    QApplication::processEvents();
+  }
+  void Destroy() { DestroyMainWindow(std::move(form)); }
+  void TearDown() override {
+    if (form) Destroy();
+  }
+  TVireoForm1Probe State() const { return {*form}; }
+};
+
+}  // namespace snaplark
