@@ -1,14 +1,10 @@
 #include "saving/SaveGraphic.h"
 
-#if __has_include("gif/TGIFImage.h") && __has_include("quantize/QuantizeGraphic.h")
-#define SNAPLARK_TMP_GIF 1
 #include "gif/TGIFImage.h"
 #include "quantize/QuantizeGraphic.h"
-#endif
 #include "saving/BmpWriter.h"
 #include "saving/FileStreams.h"
 #include "saving/JpegWriter.h"
-#include "imaging/Exceptions.h"
 
 namespace snaplark {
 
@@ -18,10 +14,6 @@ namespace {
 // picture the GIF import refuses (too large, too many colours) fails here,
 // before any file is touched.
 TMemoryStream EncodeGif(TBitmap& graphic) {
-#ifndef SNAPLARK_TMP_GIF
-  (void)graphic;
-  throw Exception("TEMPORARY: GIF not wired yet");
-#else
   TGIFImage image;
   image.SetColorReduction(TColorReduction::rmNone);
   QuantizeGraphic(graphic);
@@ -29,7 +21,6 @@ TMemoryStream EncodeGif(TBitmap& graphic) {
   TMemoryStream encoded;
   image.SaveToStream(encoded);
   return encoded;
-#endif
 }
 
 void WriteAll(const TMemoryStream& bytes, TStream& stream) {

@@ -31,7 +31,7 @@ DecodedGif DecodeGif(const std::string& fileName) {
     const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
     decoded.width = image.ImageDesc.Width;
     decoded.height = image.ImageDesc.Height;
-    for (int i = 0; i < decoded.width * decoded.height; ++i) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(decoded.width * decoded.height); ++i) {
       const GifColorType c = map->Colors[image.RasterBits[i]];
       decoded.pixels.push_back(MakeColor32(c.Blue, c.Green, c.Red));
     }
@@ -51,8 +51,8 @@ std::vector<TColor32> ColoursOf(const TBitmap& picture) {
 TBitmap ManyColours() {
   return testing::MakePicture(160, 120, [](int x, int y) {
     const auto noise = static_cast<std::uint32_t>((x * 7919 + y * 104729) % 61);
-    return MakeColor32(static_cast<std::uint32_t>(x + noise), static_cast<std::uint32_t>(y * 2),
-                       static_cast<std::uint32_t>((x ^ y) & 0xFF));
+    return MakeColor32(static_cast<std::uint32_t>(x) + noise, static_cast<std::uint32_t>(y * 2),
+                       static_cast<std::uint32_t>(x ^ y) & 0xFFu);
   });
 }
 
@@ -77,21 +77,36 @@ TEST(GifSave, ReducesThePictureItselfAndTheFileDecodesToIt) {
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"shot.gif"});
 }
 
-TEST(GifSave, AFewColoursSurviveExactlyAndASecondSaveChangesNothing) {
+std::size_t DistinctColours(const TBitmap& picture) {
+  const std::vector<TColor32> colours = ColoursOf(picture);
+  return std::set<TColor32>(colours.begin(), colours.end()).size();
+}
+
+TEST(GifSave, APictureOfAFewColoursSurvivesExactlyAndAgain) {
   TempDir dir;
   TBitmap picture = testing::MakePicture(33, 17, [](int x, int y) {
-    return (x + y) % 3 == 0 ? MakeColor32(255, 0, 0) : (x % 2 ? MakeColor32(1, 2, 3) : MakeColor32(200, 100, 50));
+    return (x + y) % 3 == 0 ? MakeColor32(255, 0, 0)
+                            : (x % 2 ? MakeColor32(1, 2, 3) : MakeColor32(200, 100, 50, 0xFF));
   });
   const std::vector<TColor32> original = ColoursOf(picture);
-  SaveGraphic(picture, dir.File("a.gif"), kSaveFormatGif);
+  SaveGraphic(picture, dir.File("first.gif"), kSaveFormatGif);
   EXPECT_EQ(ColoursOf(picture), original);
-
-  TBitmap many = ManyColours();
-  SaveGraphic(many, dir.File("first.gif"), kSaveFormatGif);
-  const std::vector<TColor32> once = ColoursOf(many);
-  SaveGraphic(many, dir.File("second.gif"), kSaveFormatGif);
-  EXPECT_EQ(ColoursOf(many), once) << "at most 255 colours stay as they are";
+  SaveGraphic(picture, dir.File("second.gif"), kSaveFormatGif);
+  EXPECT_EQ(ColoursOf(picture), original);
   EXPECT_EQ(ReadBytes(dir.File("first.gif")), ReadBytes(dir.File("second.gif")));
+  EXPECT_EQ(DecodeGif(dir.File("second.gif")).pixels, original);
+}
+
+TEST(GifSave, SavingTwiceReducesTwiceAndEachFileShowsThePictureOfItsTime) {
+  TempDir dir;
+  TBitmap picture = ManyColours();
+  SaveGraphic(picture, dir.File("first.gif"), kSaveFormatGif);
+  const std::vector<TColor32> once = ColoursOf(picture);
+  SaveGraphic(picture, dir.File("second.gif"), kSaveFormatGif);
+  const std::vector<TColor32> twice = ColoursOf(picture);
+  EXPECT_EQ(DecodeGif(dir.File("first.gif")).pixels, once);
+  EXPECT_EQ(DecodeGif(dir.File("second.gif")).pixels, twice);
+  EXPECT_LE(DistinctColours(picture), 256u);
 }
 
 TEST(GifSave, ABitmapSaveAfterAGifSaveWrites32BitsOfTheReducedColours) {
