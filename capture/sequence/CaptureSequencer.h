@@ -17,6 +17,12 @@ namespace snaplark {
 //   Armed by delay   window hidden, Timer3 the delay,  Timer4 tracking
 //   Armed by hot key window hidden, Timer3 off,        Timer4 tracking
 // The Multiple box decides whether an armed state survives a capture.
+//
+// The form binds its state record fields, implements ICaptureView and
+// ICaptureSteps, hands over Timer3 and Timer4, and forwards its handlers:
+// Timer3's tick to Timer3Timer, Timer4's to TPointerTracker::Timer4Timer,
+// each hot-key id it reads to WMHotKey, and after registering the hot keys
+// tells SetHeldHotKeys which of them it holds.
 class TCaptureSequencer {
  public:
   static constexpr int kForegroundWaitMilliseconds = 500;
