@@ -1,0 +1,202 @@
+#include "platform/x11/X11Capture.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/x11/WindowGeometry.h"
+
+namespace snaplark::x11 {
+
+namespace {
+
+int ShiftOf(std::uint32_t mask) {
+  int shift = 0;
+  while (mask != 0 && (mask & 1u) == 0) {
+    mask >>= 1;
+    ++shift;
+  }
+  return shift;
+}
+
+// A channel of `mask` scaled to 8 bits.
+std::uint32_t Channel(std::uint32_t pixel, std::uint32_t mask) {
+  if (mask == 0) return 0;
+  const std::uint32_t value = (pixel & mask) >> ShiftOf(mask);
+  const std::uint32_t max = mask >> ShiftOf(mask);
+  return max == 255 ? value : (value * 255 + max / 2) / max;
+}
+
+}  // namespace
+
+X11Capture::X11Capture(const XcbConnection& x) : x_(x) {
+  xcb_connection_t* c = x_.Get();
+  const xcb_setup_t* setup = xcb_get_setup(c);
+  const std::uint8_t depth = x_.Screen().root_depth;
+  for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem > 0; xcb_format_next(&it)) {
+    if (it.data->depth == depth) {
+      bitsPerPixel_ = it.data->bits_per_pixel;
+      scanlinePad_ = it.data->scanline_pad;
+    }
+  }
+  for (auto d = xcb_screen_allowed_depths_iterator(&x_.Screen()); d.rem > 0; xcb_depth_next(&d)) {
+    for (auto v = xcb_depth_visuals_iterator(d.data); v.rem > 0; xcb_visualtype_next(&v)) {
+      if (v.data->visual_id == x_.Screen().root_visual) {
+        redMask_ = v.data->red_mask;
+        greenMask_ = v.data->green_mask;
+        blueMask_ = v.data->blue_mask;
+      }
+    }
+  }
+  const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_shm_id);
+  if (ext != nullptr && ext->present != 0) {
+    auto version = SNAPLARK_XCB_REPLY(c, xcb_shm_query_version, xcb_shm_query_version(c));
+    shmAvailable_ = static_cast<bool>(version);
+  }
+}
+
+X11Capture::~X11Capture() { ReleaseSegment(); }
+
+void X11Capture::ReleaseSegment() {
+  if (segment_ != 0) {
+    xcb_shm_detach(x_.Get(), segment_);
+    x_.Flush();
+    segment_ = 0;
+  }
+  if (shmData_ != nullptr) shmdt(shmData_);
+  shmData_ = nullptr;
+  shmSize_ = 0;
+  shmId_ = -1;
+}
+
+bool X11Capture::EnsureSegment(std::size_t bytes) {
+  if (shmData_ != nullptr && shmSize_ >= bytes) return true;
+  ReleaseSegment();
+  shmId_ = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  if (shmId_ < 0) return false;
+  void* data = shmat(shmId_, nullptr, 0);
+  if (data == reinterpret_cast<void*>(-1)) {
+    shmctl(shmId_, IPC_RMID, nullptr);
+    shmId_ = -1;
+    return false;
+  }
+  shmData_ = static_cast<std::uint8_t*>(data);
+  shmSize_ = bytes;
+  xcb_connection_t* c = x_.Get();
+  segment_ = xcb_generate_id(c);
+  xcb_generic_error_t* error =
+      xcb_request_check(c, xcb_shm_attach_checked(c, segment_, static_cast<std::uint32_t>(shmId_), 0));
+  // Marked for removal now: it goes away with the last detach, even if we crash.
+  shmctl(shmId_, IPC_RMID, nullptr);
+  if (error != nullptr) {
+    std::free(error);
+    segment_ = 0;
+    ReleaseSegment();
+    return false;
+  }
+  return true;
+}
+
+void X11Capture::StoreRows(const std::uint8_t* data, std::size_t bytesPerRow, const TRect& area,
+                           TBitmap& into, std::int32_t intoX, std::int32_t intoY) const {
+  const auto width = static_cast<std::size_t>(area.Width());
+  const bool direct = bitsPerPixel_ == 32 && redMask_ == 0xFF0000 && greenMask_ == 0xFF00 &&
+                      blueMask_ == 0xFF;
+  for (std::int32_t row = 0; row < area.Height(); ++row) {
+    const std::uint8_t* src = data + static_cast<std::size_t>(row) * bytesPerRow;
+    TColor32* dst = into.ScanLine(intoY + row) + intoX;
+    if (direct) {
+      // B, G, R, X in memory: the pixel as it is, top byte cleared.
+      const auto* pixels = reinterpret_cast<const std::uint32_t*>(src);
+      for (std::size_t i = 0; i < width; ++i) dst[i] = pixels[i] & 0x00FFFFFFu;
+      continue;
+    }
+    const std::size_t step = bitsPerPixel_ / 8u;
+    for (std::size_t i = 0; i < width; ++i) {
+      std::uint32_t pixel = 0;
+      std::memcpy(&pixel, src + i * step, std::min<std::size_t>(step, 4));
+      dst[i] = MakeColor32(Channel(pixel, blueMask_), Channel(pixel, greenMask_),
+                           Channel(pixel, redMask_));
+    }
+  }
+}
+
+bool X11Capture::GrabShared(const TRect& area, TBitmap& into, std::int32_t intoX,
+                            std::int32_t intoY) {
+  const std::size_t pad = scanlinePad_ / 8u;
+  const std::size_t rowBytes =
+      (static_cast<std::size_t>(area.Width()) * bitsPerPixel_ / 8u + pad - 1) / pad * pad;
+  const std::size_t bytes = rowBytes * static_cast<std::size_t>(area.Height());
+  if (!EnsureSegment(bytes)) return false;
+  xcb_connection_t* c = x_.Get();
+  auto reply = SNAPLARK_XCB_REPLY(
+      c, xcb_shm_get_image,
+      xcb_shm_get_image(c, x_.Root(), static_cast<std::int16_t>(area.Left),
+                        static_cast<std::int16_t>(area.Top),
+                        static_cast<std::uint16_t>(area.Width()),
+                        static_cast<std::uint16_t>(area.Height()), ~0u,
+                        XCB_IMAGE_FORMAT_Z_PIXMAP, segment_, 0));
+  if (!reply) return false;
+  StoreRows(shmData_, rowBytes, area, into, intoX, intoY);
+  return true;
+}
+
+bool X11Capture::GrabPlain(const TRect& area, TBitmap& into, std::int32_t intoX,
+                           std::int32_t intoY) {
+  xcb_connection_t* c = x_.Get();
+  // One request per band keeps each reply well inside the request-size limit.
+  const std::int32_t band = std::max<std::int32_t>(1, (4 << 20) / std::max(1, area.Width() * 4));
+  for (std::int32_t top = area.Top; top < area.Bottom; top += band) {
+    const std::int32_t rows = std::min(band, area.Bottom - top);
+    auto reply = SNAPLARK_XCB_REPLY(
+        c, xcb_get_image,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, x_.Root(), static_cast<std::int16_t>(area.Left),
+                      static_cast<std::int16_t>(top), static_cast<std::uint16_t>(area.Width()),
+                      static_cast<std::uint16_t>(rows), ~0u));
+    if (!reply) return false;
+    const auto length = static_cast<std::size_t>(xcb_get_image_data_length(reply.get()));
+    const std::size_t rowBytes = length / static_cast<std::size_t>(rows);
+    StoreRows(xcb_get_image_data(reply.get()), rowBytes,
+              TRect{area.Left, top, area.Right, top + rows}, into, intoX,
+              intoY + (top - area.Top));
+  }
+  return true;
+}
+
+bool X11Capture::CopyRootArea(const TRect& area, TBitmap& into, std::int32_t intoX,
+                              std::int32_t intoY) {
+  if (area.Width() <= 0 || area.Height() <= 0) return true;
+  if (shmAvailable_ && GrabShared(area, into, intoX, intoY)) return true;
+  // Shared memory refused (a remote server, no segments left): stop trying it.
+  if (shmAvailable_ && shmData_ == nullptr) shmAvailable_ = false;
+  return GrabPlain(area, into, intoX, intoY);
+}
+
+bool X11Capture::CopyWindowArea(WindowId window, const TRect& source, TBitmap& into) {
+  const auto outer = OuterRect(x_, window);
+  if (!outer) return false;
+  const std::int32_t width = std::max(0, source.Width());
+  const std::int32_t height = std::max(0, source.Height());
+  const TRect wanted = RectFromSize(outer->Left + source.Left, outer->Top + source.Top, width,
+                                    height);
+  const TRect screen{0, 0, x_.Screen().width_in_pixels, x_.Screen().height_in_pixels};
+  const TRect visible{std::max(wanted.Left, screen.Left), std::max(wanted.Top, screen.Top),
+                      std::min(wanted.Right, screen.Right),
+                      std::min(wanted.Bottom, screen.Bottom)};
+  const bool anyVisible = visible.Width() > 0 && visible.Height() > 0;
+
+  // The window's area is known: from here on `into` is refilled. (A grab can
+  // still fail if the display goes away; then false, with `into` resized.)
+  into.SetPixelFormat(TPixelFormat::pfDevice);
+  if (anyVisible && visible == wanted) {
+    into.Pixels().SetSizeUninitialized(width, height);  // every pixel is overwritten
+    return CopyRootArea(visible, into, 0, 0);
+  }
+  into.SetSize(width, height);  // black where the screen ends
+  return !anyVisible ||
+         CopyRootArea(visible, into, visible.Left - wanted.Left, visible.Top - wanted.Top);
+}
+
+}  // namespace snaplark::x11

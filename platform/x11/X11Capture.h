@@ -1,0 +1,46 @@
+#pragma once
+#include <xcb/shm.h>
+
+#include "platform/Platform.h"
+#include "platform/x11/XcbConnection.h"
+
+namespace snaplark::x11 {
+
+// Copies what the screen shows from the root window: through a reused MIT-SHM
+// segment when the server shares memory with us, else with a plain GetImage.
+class X11Capture : public IScreenCapture {
+ public:
+  explicit X11Capture(const XcbConnection& x);
+  ~X11Capture() override;
+  X11Capture(const X11Capture&) = delete;
+  X11Capture& operator=(const X11Capture&) = delete;
+
+  bool CopyWindowArea(WindowId window, const TRect& source, TBitmap& into) override;
+
+  // Copies a rectangle of the root (which must lie on the screen) into the
+  // rows of `into` starting at (intoX, intoY). False on an X error.
+  bool CopyRootArea(const TRect& area, TBitmap& into, std::int32_t intoX, std::int32_t intoY);
+
+  bool UsesSharedMemory() const { return shmAvailable_; }
+
+ private:
+  bool EnsureSegment(std::size_t bytes);
+  void ReleaseSegment();
+  bool GrabShared(const TRect& area, TBitmap& into, std::int32_t intoX, std::int32_t intoY);
+  bool GrabPlain(const TRect& area, TBitmap& into, std::int32_t intoX, std::int32_t intoY);
+  void StoreRows(const std::uint8_t* data, std::size_t bytesPerRow, const TRect& area,
+                 TBitmap& into, std::int32_t intoX, std::int32_t intoY) const;
+
+  const XcbConnection& x_;
+  bool shmAvailable_ = false;
+  xcb_shm_seg_t segment_ = 0;
+  int shmId_ = -1;
+  std::uint8_t* shmData_ = nullptr;
+  std::size_t shmSize_ = 0;
+  // The root's pixel layout.
+  std::uint8_t bitsPerPixel_ = 32;
+  std::uint32_t redMask_ = 0xFF0000, greenMask_ = 0xFF00, blueMask_ = 0xFF;
+  std::uint8_t scanlinePad_ = 32;
+};
+
+}  // namespace snaplark::x11
