@@ -30,7 +30,7 @@ void TVireoForm1::FormCreate() {
 
   IHotKeys& hotKeys = platform_.HotKeys();
   holdsPause_ = hotKeys.RegisterHotKey(kHotKeyPause, HotKey::Pause);
-  holdsPrintScreen_ = hotKeys.RegisterHotKey(kHotKeyPrintScreen, HotKey::PrintScreen);
+  holdsPrintScreen_ = hotKeys.RegisterHotKey(kHotKeyPrint, HotKey::PrintScreen);
   const int descriptor = hotKeys.EventDescriptor();
   if (descriptor >= 0 && hotKeyNotifier_ == nullptr) {
     hotKeyNotifier_ = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
@@ -42,7 +42,7 @@ void TVireoForm1::FormDestroy() {
   IHotKeys& hotKeys = platform_.HotKeys();
   if (hotKeyNotifier_ != nullptr) hotKeyNotifier_->setEnabled(false);
   hotKeys.UnregisterHotKey(kHotKeyPause);
-  hotKeys.UnregisterHotKey(kHotKeyPrintScreen);
+  hotKeys.UnregisterHotKey(kHotKeyPrint);
   TIniFile settings(settingsPath_);
   settings.WriteString("Save", "Location", DirectoryName->text().toStdString());
 }

@@ -6,6 +6,7 @@
 
 #include "app/ui/TVireoControls.h"
 #include "capture/WindowAreaCapture.h"
+#include "capture/sequence/CaptureTexts.h"
 #include "imaging/TBitmap.h"
 #include "imaging/TRect.h"
 #include "platform/Platform.h"
@@ -18,10 +19,6 @@ class TTimer;
 
 // The version shown on the About page.
 inline constexpr const char* VersionText = "20030512a";
-
-// Hot-key ids, both without modifier keys.
-inline constexpr int kHotKeyPause = 51657;        // ends a capture run
-inline constexpr int kHotKeyPrintScreen = 51658;  // takes a capture
 
 // The message number of a hot-key press.
 inline constexpr std::uint32_t WM_HOTKEY = 786;

@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "cli/CaptureCommand.h"
 #include "cli/ErrorText.h"
 #include "cli/Subcommand.h"
 
@@ -22,7 +23,7 @@ constexpr Subcommand kSubcommands[] = {
      "snaplark capture desktop|window <id>|pointer [window|region|object]\n"
      "                 [-d SECONDS] [-f bmp|jpg|gif] -o FILE\n"
      "      take one capture and save it (-o - writes to standard output)",
-     nullptr},
+     RunCaptureCommand},
     {"list",
      "snaplark list\n"
      "      list the windows one a line: 0x<id> <left> <top> <width> <height> <title>",

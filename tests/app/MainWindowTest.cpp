@@ -87,7 +87,7 @@ TEST_F(MainWindow, StartUpRegistersBothHotKeysAndShutdownReleasesThem) {
 }
 
 TEST_F(MainWindow, KeyHeldByAnotherProgramIsKnownAndStartUpGoesOn) {
-  platform.hotKeys.heldElsewhere = {kHotKeyPrintScreen};
+  platform.hotKeys.heldElsewhere = {kHotKeyPrint};
   Create();
   EXPECT_TRUE(form->HoldsPauseKey());
   EXPECT_FALSE(form->HoldsPrintScreenKey());
@@ -174,7 +174,7 @@ TEST_F(MainWindow, CannotBeMadeSmallerThanTheMinimum) {
 TEST_F(MainWindow, HotKeyInModeZeroShowsTheWindow) {
   CreateAndShow();
   form->hide();
-  platform.hotKeys.Press(kHotKeyPrintScreen);
+  platform.hotKeys.Press(kHotKeyPrint);
   QTRY_VERIFY_WITH_TIMEOUT(form->isVisible(), 2000);
   form->hide();
   platform.hotKeys.Press(kHotKeyPause);
@@ -186,7 +186,7 @@ TEST_F(MainWindow, OtherMessagesAreLeftAlone) {
   form->hide();
   TMessage message;
   message.Msg = 785;
-  message.WParam = kHotKeyPrintScreen;
+  message.WParam = kHotKeyPrint;
   form->Dispatch(message);
   EXPECT_FALSE(form->isVisible());
   message.Msg = WM_HOTKEY;

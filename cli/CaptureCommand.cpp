@@ -1,0 +1,112 @@
+#include "cli/CaptureCommand.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "capture/WindowAreaCapture.h"
+#include "cli/OutputFormat.h"
+#include "cli/Subcommand.h"
+#include "imaging/Exceptions.h"
+#include "imaging/TBitmap.h"
+#include "platform/Platform.h"
+
+namespace snaplark {
+
+namespace {
+
+constexpr int kMaximumDelaySeconds = 24 * 60 * 60;
+
+struct CaptureRequest {
+  std::vector<std::string> target;  // "desktop", or "window" and its id
+  std::string output;
+  std::string formatOption;
+  int delaySeconds = 0;
+};
+
+int ParseDelay(const std::string& text) {
+  char* end = nullptr;
+  errno = 0;
+  const long seconds = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || errno != 0 || seconds < 0 || seconds > kMaximumDelaySeconds)
+    throw UsageError("-d needs a whole number of seconds from 0 to 86400");
+  return static_cast<int>(seconds);
+}
+
+CaptureRequest ParseRequest(int argc, char** argv) {
+  CaptureRequest request;
+  bool haveOutput = false;
+  for (int i = 0; i < argc; ++i) {
+    const std::string argument = argv[i];
+    const auto value = [&](const char* what) -> std::string {
+      if (i + 1 >= argc) throw UsageError(argument + " needs " + what);
+      return argv[++i];
+    };
+    if (argument == "-o") {
+      request.output = value("a file name (or - for standard output)");
+      haveOutput = !request.output.empty();
+    } else if (argument == "-f") {
+      request.formatOption = value("a format (bmp, jpg or gif)");
+    } else if (argument == "-d") {
+      request.delaySeconds = ParseDelay(value("a number of seconds"));
+    } else if (argument.size() > 1 && argument[0] == '-') {
+      throw UsageError("unknown option '" + argument + "'");
+    } else {
+      request.target.push_back(argument);
+    }
+  }
+  if (!haveOutput) throw UsageError("-o FILE is required");
+  if (request.target.empty()) throw UsageError("say what to capture: desktop, window <id> or pointer");
+  return request;
+}
+
+}  // namespace
+
+std::optional<WindowId> ParseWindowId(const std::string& text) {
+  if (text.empty() || text[0] == '-' || text[0] == '+') return std::nullopt;
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long id = std::strtoull(text.c_str() + (hex ? 2 : 0), &end, hex ? 16 : 10);
+  if (*end != '\0' || errno != 0 || id > 0xFFFFFFFFull) return std::nullopt;
+  return static_cast<WindowId>(id);
+}
+
+int RunCaptureCommand(int argc, char** argv) {
+  const CaptureRequest request = ParseRequest(argc, argv);
+  const std::string& kind = request.target[0];
+  if (kind != "desktop" && kind != "window" && kind != "pointer")
+    throw UsageError("unknown target '" + kind + "': desktop, window <id> or pointer");
+  if (kind == "desktop" && request.target.size() != 1) throw UsageError("desktop takes no further argument");
+  std::optional<WindowId> window;
+  if (kind == "window") {
+    if (request.target.size() != 2) throw UsageError("window needs one window id");
+    window = ParseWindowId(request.target[1]);
+    if (!window || *window == kNoWindow)
+      throw UsageError("'" + request.target[1] + "' is not a window id (0x hexadecimal or decimal)");
+  }
+  if (kind == "pointer") throw Exception("Pointer captures from the command line are not available yet");
+  const std::uint8_t format = ChooseSaveFormat(request.formatOption, request.output);
+
+  const std::unique_ptr<Platform> platform = CreatePlatform();
+  IWindows& windows = platform->Windows();
+  if (request.delaySeconds > 0) platform->System().Sleep(request.delaySeconds * 1000);
+
+  // The same capture as the window's Desktop and Application buttons: mode 0,
+  // the whole window by its own rectangle.
+  std::uint8_t captureMode = kCaptureApplication;
+  bool haveCapture = false;
+  std::int32_t captureLeft = 0;
+  std::int32_t captureTop = 0;
+  TBitmap picture;
+  WindowAreaCapture capture({captureMode, haveCapture, captureLeft, captureTop}, windows, platform->Capture(),
+                            picture);
+  const WindowId target = window ? *window : windows.GetDesktopWindow();
+  capture.CaptureWindow(target);
+  if (!haveCapture) throw Exception("Window " + request.target.back() + " does not exist or has closed");
+  SaveToOutput(picture, request.output, format);
+  return 0;
+}
+
+}  // namespace snaplark
