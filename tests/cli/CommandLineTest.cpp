@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,18 @@ TEST(Convert, ReadsPixelsAsAFreshCaptureWithAlphaDropped) {
   for (int y = 0; y < source.height(); ++y)
     for (int x = 0; x < source.width(); ++x)
       ASSERT_EQ(written.pixel(x, y) & 0xFFFFFFu, source.pixel(x, y) & 0xFFFFFFu) << x << "," << y;
+}
+
+// libjpeg's own cjpeg with the same settings writes the same bytes from a PPM.
+TEST(Convert, JpegMatchesCjpegWithTheSameSettings) {
+  if (::system("command -v cjpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "cjpeg is not installed";
+  TempDir dir;
+  const std::string ppm = MakeInput(dir, "in.ppm", 83, 47);
+  ASSERT_EQ(RunSnaplark({"convert", ppm, dir.File("ours.jpg")}).code, 0);
+  const std::string command = "cjpeg -quality 90 -dct float -baseline -outfile " +
+                              dir.File("cjpeg.jpg") + " " + ppm;
+  ASSERT_EQ(::system(command.c_str()), 0);
+  EXPECT_EQ(ReadBytes(dir.File("ours.jpg")), ReadBytes(dir.File("cjpeg.jpg")));
 }
 
 TEST(Convert, WritesToStandardOutputWithDash) {
