@@ -33,9 +33,6 @@ class TGIFEncoder {
   // The coding loop.
   virtual void EncodeData() = 0;
 
-  // Counts one pixel off; false when none is left.
-  bool NextPixel() { return --FRunLeft >= 1; }
-
   // The bit packer: appends code at FCodeWidth bits; after the end code the
   // pending bits go out as a last byte whose unused high bits are 0.
   void PackCode(std::int32_t code) {
@@ -69,7 +66,7 @@ class TGIFEncoder {
   std::int32_t FClearCode = 0;
   std::int32_t FEndCode = 0;
   const std::uint8_t* FReadPos = nullptr;
-  std::int64_t FRunLeft = 0;
+  std::int64_t FRunLeft = 0;  // pixels left to code, the first one included
 };
 
 }  // namespace snaplark

@@ -4,10 +4,8 @@
 
 namespace snaplark {
 
-THashTable::THashTable() : FSlots(std::make_unique_for_overwrite<std::uint32_t[]>(SlotCount)) {
-  ClearSlots();
-}
+THashTable::THashTable() { ClearSlots(); }
 
-void THashTable::ClearSlots() { std::fill_n(FSlots.get(), SlotCount, EmptySlot); }
+void THashTable::ClearSlots() { std::fill_n(FSlots, SlotCount, EmptySlot); }
 
 }  // namespace snaplark

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <memory>
 
 namespace snaplark {
 
@@ -51,7 +50,7 @@ class THashTable {
   }
   static_assert(SlotCount == (1u << 13), "HomeSlot takes 13 bits");
 
-  std::unique_ptr<std::uint32_t[]> FSlots;
+  std::uint32_t FSlots[SlotCount];
 };
 
 }  // namespace snaplark

@@ -19,21 +19,25 @@ void TLZWEncoder::EncodeData() {
   FPrefix = *FReadPos++;
   if (FPrefix >= FColorLimit) throw GIFException(sColorNotInTable);
 
+  // The loop keeps its position and prefix in locals: the byte stores of the
+  // bit packer could alias any member, which would force reloads per pixel.
   THashTable& table = *FTable;
   const std::uint32_t colorLimit = static_cast<std::uint32_t>(FColorLimit);
-  while (NextPixel()) {
-    const std::uint32_t pixel = *FReadPos++;
+  const std::uint8_t* read = FReadPos;
+  std::uint32_t prefix = static_cast<std::uint32_t>(FPrefix);
+  for (std::int64_t left = FRunLeft - 1; left >= 1; --left) {
+    const std::uint32_t pixel = *read++;
     if (pixel >= colorLimit) throw GIFException(sColorNotInTable);
-    const std::uint32_t key = (static_cast<std::uint32_t>(FPrefix) << 8) | pixel;
+    const std::uint32_t key = (prefix << 8) | pixel;
     const std::int32_t code = table.FindCode(key);
     if (code >= 0) {
-      FPrefix = code;
+      prefix = static_cast<std::uint32_t>(code);
       continue;
     }
     // The prefix goes out before the new string gets its code, so the width
     // decision in PutCode sees the code about to be assigned.
-    PutCode(FPrefix);
-    FPrefix = static_cast<std::int32_t>(pixel);
+    PutCode(static_cast<std::int32_t>(prefix));
+    prefix = pixel;
     if (FNextCode > LastCode) {
       StartTable();
     } else {
@@ -41,6 +45,9 @@ void TLZWEncoder::EncodeData() {
       ++FNextCode;
     }
   }
+  FRunLeft = 0;
+  FReadPos = read;
+  FPrefix = static_cast<std::int32_t>(prefix);
   PutCode(FPrefix);
   FTable.reset();
 }
