@@ -1,83 +1,125 @@
 #include "quantize/ColorHistogram.h"
 
+#include <bit>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "quantize/TreeKey.h"
+
 namespace snaplark {
 
 namespace {
 
-constexpr std::uint32_t kInitialBits = 12;
+constexpr std::size_t kKeyCount = std::size_t{1} << 24;
+constexpr std::size_t kWordCount = kKeyCount / 64;
+constexpr std::size_t kWordsPerChunk = 512;  // one 4 KiB page of the bitmap
+constexpr std::size_t kChunkCount = kWordCount / kWordsPerChunk;
+
+struct FreeDeleter {
+  void operator()(void* p) const { std::free(p); }
+};
+
+// Zeroed memory from calloc: large blocks come straight from the kernel's zero
+// pages, so only the pages written are ever faulted in.
+template <typename T>
+std::unique_ptr<T[], FreeDeleter> ZeroedArray(std::size_t count) {
+  void* p = std::calloc(count, sizeof(T));
+  if (p == nullptr) throw std::bad_alloc();
+  return std::unique_ptr<T[], FreeDeleter>(static_cast<T*>(p));
+}
+
+// Calls visit(colour, run) for each run of equal colours (top byte ignored).
+template <typename Visit>
+void ForEachRun(const PixelBuffer& pixels, Visit&& visit) {
+  const auto width = static_cast<std::size_t>(pixels.Width());
+  for (std::int32_t y = 0; y < pixels.Height(); ++y) {
+    const TColor32* row = pixels.ScanLine(y);
+    std::size_t x = 0;
+    while (x < width) {
+      const TColor32 colour = row[x] & 0xFFFFFFu;
+      std::size_t end = x + 1;
+      while (end < width && (row[end] & 0xFFFFFFu) == colour) ++end;
+      visit(colour, end - x);
+      x = end;
+    }
+  }
+}
+
+// Bits set in a word, without a library call on machines built for without popcnt.
+inline std::uint32_t BitCount(std::uint64_t v) {
+  v = v - ((v >> 1) & 0x5555555555555555u);
+  v = (v & 0x3333333333333333u) + ((v >> 2) & 0x3333333333333333u);
+  v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<std::uint32_t>((v * 0x0101010101010101u) >> 56);
+}
+
+// The second pass: adds each run to the count at its key's rank. Count is
+// 32-bit when the picture has fewer than 2^32 pixels (the usual case, and a
+// smaller array to scatter into), else 64-bit.
+template <typename Count>
+std::vector<Count> CountRuns(const PixelBuffer& pixels, const std::uint64_t* present,
+                             const std::uint32_t* rank, std::size_t distinct) {
+  std::vector<Count> counts(distinct, 0);
+  ForEachRun(pixels, [&](TColor32 colour, std::size_t run) {
+    const std::uint32_t key = TreeKey(colour);
+    const std::uint64_t below = present[key >> 6] & ((std::uint64_t{1} << (key & 63u)) - 1);
+    counts[rank[key >> 6] + BitCount(below)] += static_cast<Count>(run);
+  });
+  return counts;
+}
+
+template <typename Count>
+void EmitColours(std::vector<ColorCount>& colours, const std::vector<Count>& counts,
+                 const std::uint64_t* present, const std::vector<std::uint8_t>& chunkUsed) {
+  std::size_t i = 0;
+  for (std::size_t chunk = 0; chunk < kChunkCount; ++chunk) {
+    if (chunkUsed[chunk] == 0) continue;
+    for (std::size_t w = chunk * kWordsPerChunk; w < (chunk + 1) * kWordsPerChunk; ++w) {
+      for (std::uint64_t bits = present[w]; bits != 0; bits &= bits - 1) {
+        const auto key =
+            static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+        colours[i] = {key, ColourOfTreeKey(key), counts[i]};
+        ++i;
+      }
+    }
+  }
+}
 
 }  // namespace
 
-ColorHistogram::ColorHistogram()
-    : keys_(std::size_t{1} << kInitialBits, kEmpty),
-      counts_(std::size_t{1} << kInitialBits, 0),
-      shift_(32 - kInitialBits) {}
+std::vector<ColorCount> CountColours(const PixelBuffer& pixels) {
+  std::vector<ColorCount> colours;
+  if (pixels.Empty()) return colours;
 
-std::uint32_t* ColorHistogram::Find(std::uint32_t colour) {
-  const std::size_t mask = keys_.size() - 1;
-  std::size_t i = (colour * 2654435761u) >> shift_;
-  for (;;) {
-    const std::uint32_t key = keys_[i];
-    if (key == colour) return &counts_[i];
-    if (key == kEmpty) {
-      if (2 * (used_ + 1) > keys_.size()) {  // keep the load at most one half
-        Grow();
-        return Find(colour);
-      }
-      keys_[i] = colour;
-      ++used_;
-      return &counts_[i];
+  auto present = ZeroedArray<std::uint64_t>(kWordCount);
+  auto rank = ZeroedArray<std::uint32_t>(kWordCount);
+  std::vector<std::uint8_t> chunkUsed(kChunkCount, 0);
+
+  ForEachRun(pixels, [&](TColor32 colour, std::size_t) {
+    const std::uint32_t key = TreeKey(colour);
+    present[key >> 6] |= std::uint64_t{1} << (key & 63u);
+    chunkUsed[key / (64 * kWordsPerChunk)] = 1;
+  });
+
+  std::uint32_t distinct = 0;
+  for (std::size_t chunk = 0; chunk < kChunkCount; ++chunk) {
+    if (chunkUsed[chunk] == 0) continue;
+    for (std::size_t w = chunk * kWordsPerChunk; w < (chunk + 1) * kWordsPerChunk; ++w) {
+      rank[w] = distinct;
+      distinct += BitCount(present[w]);
     }
-    i = (i + 1) & mask;
   }
-}
 
-void ColorHistogram::Grow() {
-  std::vector<std::uint32_t> oldKeys(keys_.size() * 2, kEmpty);
-  std::vector<std::uint32_t> oldCounts(counts_.size() * 2, 0);
-  oldKeys.swap(keys_);
-  oldCounts.swap(counts_);
-  --shift_;
-  const std::size_t mask = keys_.size() - 1;
-  for (std::size_t j = 0; j < oldKeys.size(); ++j) {
-    const std::uint32_t key = oldKeys[j];
-    if (key == kEmpty) continue;
-    std::size_t i = (key * 2654435761u) >> shift_;
-    while (keys_[i] != kEmpty) i = (i + 1) & mask;
-    keys_[i] = key;
-    counts_[i] = oldCounts[j];
+  colours.resize(distinct);
+  if (pixels.PixelCount() <= 0xFFFFFFFFu) {
+    EmitColours(colours, CountRuns<std::uint32_t>(pixels, present.get(), rank.get(), distinct),
+                present.get(), chunkUsed);
+  } else {
+    EmitColours(colours, CountRuns<std::uint64_t>(pixels, present.get(), rank.get(), distinct),
+                present.get(), chunkUsed);
   }
-}
-
-void ColorHistogram::AddPixels(const TColor32* pixels, std::size_t count) {
-  std::size_t i = 0;
-  while (i < count) {
-    const std::uint32_t colour = pixels[i] & 0xFFFFFFu;
-    std::size_t run = 1;
-    while (i + run < count && (pixels[i + run] & 0xFFFFFFu) == colour) ++run;
-    i += run;
-    std::uint32_t* slot = Find(colour);
-    std::uint64_t total = std::uint64_t{*slot} + run;
-    if (total > 0xFFFFFFFFu) {  // a gigantic picture: move the count aside before it wraps
-      spilled_.push_back({colour, total});
-      total = 0;
-    }
-    *slot = static_cast<std::uint32_t>(total);
-  }
-}
-
-std::vector<ColorHistogram::Bin> ColorHistogram::Bins() const {
-  std::vector<Bin> bins;
-  bins.reserve(used_);
-  for (std::size_t j = 0; j < keys_.size(); ++j) {
-    if (keys_[j] == kEmpty) continue;
-    std::uint64_t count = counts_[j];
-    for (const Bin& s : spilled_) {
-      if (s.colour == keys_[j]) count += s.count;
-    }
-    bins.push_back({keys_[j], count});
-  }
-  return bins;
+  return colours;
 }
 
 }  // namespace snaplark

@@ -2,39 +2,27 @@
 #include <cstdint>
 #include <vector>
 
+#include "imaging/PixelBuffer.h"
 #include "imaging/TColor32.h"
 
 namespace snaplark {
 
-// How many pixels of each distinct 24-bit colour a picture holds: an
-// open-addressing hash table that grows as colours arrive. The top byte of a
-// pixel is ignored.
-class ColorHistogram {
- public:
-  struct Bin {
-    std::uint32_t colour;  // blue | green << 8 | red << 16
-    std::uint64_t count;
-  };
-
-  ColorHistogram();
-
-  // Counts a run of pixels; runs of one colour cost one lookup.
-  void AddPixels(const TColor32* pixels, std::size_t count);
-
-  // The distinct colours with their counts, in no particular order.
-  std::vector<Bin> Bins() const;
-
- private:
-  static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
-
-  std::uint32_t* Find(std::uint32_t colour);
-  void Grow();
-
-  std::vector<std::uint32_t> keys_;
-  std::vector<std::uint32_t> counts_;  // never more than a run's worth is added at once
-  std::vector<Bin> spilled_;           // counts taken out before they could overflow
-  std::size_t used_ = 0;
-  std::uint32_t shift_ = 0;
+// A distinct colour of a picture and how many pixels have it.
+struct ColorCount {
+  std::uint32_t key;     // TreeKey of the colour
+  TColor32 colour;       // blue | green << 8 | red << 16
+  std::uint64_t count;
 };
+
+// Counts the distinct colours of a picture (the top byte ignored) and returns
+// them in tree order (ascending TreeKey).
+//
+// Two passes over the pixels with a presence bitmap over the 2^24 keys: the
+// first marks the keys present, then every word of the bitmap gets the number
+// of keys before it, and the second pass adds each run of equal pixels to the
+// count at its key's rank. The bitmap's pages are zero until written, so a
+// picture of few colours touches little of it; nothing depends on how many
+// distinct colours there are but the counts themselves.
+std::vector<ColorCount> CountColours(const PixelBuffer& pixels);
 
 }  // namespace snaplark

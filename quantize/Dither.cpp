@@ -31,6 +31,8 @@ void DitherRows(PixelBuffer& pixels, NearestColorSearch& search, ErrorRow& error
   const std::int32_t height = pixels.Height();
   const std::int32_t* limit = table.Data() + ErrorLimitTable::kLimit;  // limit[e] for -255..255
   bool oddRow = false;
+  TColor32 lastQuery = 0xFFFFFFFFu;  // no colour asked yet
+  TColor32 lastAnswer = 0;
   for (std::int32_t y = 0; y < height; ++y) {
     TColor32* row = pixels.ScanLine(y);
     const std::ptrdiff_t dir = oddRow ? -1 : 1;
@@ -48,9 +50,15 @@ void DitherRows(PixelBuffer& pixels, NearestColorSearch& search, ErrorRow& error
       const std::int32_t c0 = Clamp255(limit[RoundSixteenths(cur0 + in[0])] + BlueOf(pixel));
       const std::int32_t c1 = Clamp255(limit[RoundSixteenths(cur1 + in[1])] + GreenOf(pixel));
       const std::int32_t c2 = Clamp255(limit[RoundSixteenths(cur2 + in[2])] + RedOf(pixel));
-      const TColor32 t = search.Find(MakeColor32(static_cast<std::uint32_t>(c0),
-                                                 static_cast<std::uint32_t>(c1),
-                                                 static_cast<std::uint32_t>(c2)));
+      const TColor32 query = MakeColor32(static_cast<std::uint32_t>(c0),
+                                         static_cast<std::uint32_t>(c1),
+                                         static_cast<std::uint32_t>(c2));
+      // Flat areas ask the same colour again and again: answer it straight away.
+      if (query != lastQuery) {
+        lastQuery = query;
+        lastAnswer = search.Find(query);
+      }
+      const TColor32 t = lastAnswer;
       row[x] = t;
       const std::int32_t e0 = c0 - BlueOf(t);
       const std::int32_t e1 = c1 - GreenOf(t);

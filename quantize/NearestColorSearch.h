@@ -15,11 +15,13 @@ namespace snaplark {
 // the lowest index winning a tie (never-set entries act as black, value 0).
 //
 // How: entries with equal components are reduced to the lowest index (only it
-// can ever win). The colour cube is cut into cells of 8 x 8 x 8; a cell's
-// candidate list, built on first use, holds every entry whose distance to the
-// cell's nearest corner is at most the smallest "farthest-corner" distance of
-// any entry, which contains the nearest entry and every tie for any point of
-// the cell. A small direct-mapped cache in front catches repeated colours.
+// can ever win). The colour cube is cut into blocks of 32^3 and those into
+// cells of 8^3. A region's candidate list, built on first use, holds every
+// entry whose distance to the region's nearest point is at most the smallest
+// farthest-point distance of any entry: it contains the nearest entry and every
+// tie for any colour of the region. A cell picks its candidates from its
+// block's list (a superset of what it needs), so building one is cheap. A small
+// direct-mapped cache in front catches repeated colours.
 //
 // All memory is taken in the constructor, so Find cannot fail.
 class NearestColorSearch {
@@ -43,31 +45,54 @@ class NearestColorSearch {
     std::int32_t red;
     TColor32 value;
   };
+  // An entry as a region's candidate, with its components at hand.
+  struct Candidate {
+    std::int16_t blue;
+    std::int16_t green;
+    std::int16_t red;
+    std::uint16_t ordinal;  // into entries_, so in index order
+  };
+  // The candidates of one block or cell; length 0 until built.
+  struct Region {
+    std::uint32_t start = 0;
+    std::uint32_t length = 0;
+  };
   struct CacheSlot {
     TColor32 key;
     TColor32 value;
   };
 
-  static constexpr int kCellShift = 3;  // cell edge 8
-  static constexpr int kCellsPerAxis = 256 >> kCellShift;
-  static constexpr int kCellCount = kCellsPerAxis * kCellsPerAxis * kCellsPerAxis;
+  // A distance (at most 3 * 255 * 255) and an ordinal below 4096 packed in one
+  // int32 compare as the pair (distance, index): the minimum is the nearest
+  // entry with the lowest index.
+  static constexpr int kOrdinalBits = 12;
+  static constexpr std::size_t kMaxCellEntries = std::size_t{1} << kOrdinalBits;
+  static constexpr int kBlockShift = 5;  // block edge 32
+  static constexpr int kCellShift = 3;   // cell edge 8
   static constexpr int kCacheBits = 14;
-  static constexpr std::size_t kMaxCellEntries = 4096;
 
   static std::size_t CacheIndex(TColor32 colour) {
     return static_cast<std::size_t>((colour * 2654435761u) >> (32 - kCacheBits));
   }
+  static std::size_t RegionIndex(std::int32_t blue, std::int32_t green, std::int32_t red,
+                                 int shift);
 
   TColor32 Search(TColor32 colour);
   TColor32 SearchCell(TColor32 colour);
-  void BuildCell(std::size_t cell, std::int32_t blue, std::int32_t green, std::int32_t red);
   TColor32 SearchAll(TColor32 colour) const;
+  // Fills region's list from `from` with the candidates for the cube of edge
+  // 2^shift that holds the colour.
+  void BuildRegion(Region& region, const Candidate* from, std::size_t fromCount,
+                   std::vector<Candidate>& into, std::int32_t blue, std::int32_t green,
+                   std::int32_t red, int shift);
 
   std::vector<Entry> entries_;  // distinct components, in index order
+  std::vector<Candidate> all_;  // every entry as a candidate
   bool useCells_ = false;
-  std::vector<std::uint32_t> cellStart_;   // offset into candidates_
-  std::vector<std::uint16_t> cellLength_;  // 0: not built yet
-  std::vector<std::uint16_t> candidates_;  // ordinals into entries_, ascending per cell
+  std::vector<Region> blocks_;
+  std::vector<Candidate> blockCandidates_;
+  std::vector<Region> cells_;
+  std::vector<Candidate> cellCandidates_;
   std::vector<std::pair<TColor32, TColor32>> remembered_;  // cache answers that differ, sorted
   std::vector<CacheSlot> cache_;
 };

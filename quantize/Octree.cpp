@@ -1,34 +1,11 @@
 #include "quantize/Octree.h"
 
+#include <algorithm>
 #include <stdexcept>
 
+#include "quantize/TreeKey.h"
+
 namespace snaplark {
-
-namespace {
-
-// Spreads the 8 bits of a component over every third bit, bit k going to bit 3k.
-constexpr std::uint32_t Spread(std::uint32_t v) {
-  std::uint32_t r = 0;
-  for (std::uint32_t k = 0; k < 8; ++k) r |= ((v >> k) & 1u) << (3 * k);
-  return r;
-}
-
-struct SpreadTable {
-  std::array<std::uint32_t, 256> bits{};
-  constexpr SpreadTable() {
-    for (std::uint32_t v = 0; v < 256; ++v) bits[v] = Spread(v);
-  }
-};
-
-constexpr SpreadTable kSpread;
-
-// Child index at level k is (key >> 3k) & 7 = blue bit * 4 + green bit * 2 + red bit.
-std::uint32_t TreeKey(std::uint32_t colour) {
-  return (kSpread.bits[BlueOf(colour)] << 2) | (kSpread.bits[GreenOf(colour)] << 1) |
-         kSpread.bits[RedOf(colour)];
-}
-
-}  // namespace
 
 void Octree::InsertColor(TColor32 colour, std::uint64_t count) {
   if (count == 0) return;
@@ -36,21 +13,36 @@ void Octree::InsertColor(TColor32 colour, std::uint64_t count) {
   leaves_.push_back({TreeKey(c), c, count});
 }
 
+void Octree::InsertColors(std::vector<ColorCount> counts) {
+  if (leaves_.empty()) {
+    leaves_ = std::move(counts);
+  } else {
+    leaves_.insert(leaves_.end(), counts.begin(), counts.end());
+  }
+}
+
+void Octree::SortLeaves() {
+  const auto ascending = [](const ColorCount& a, const ColorCount& b) { return a.key < b.key; };
+  if (std::is_sorted(leaves_.begin(), leaves_.end(), ascending)) return;
+  // Radix sort of the 24-bit keys, three passes of 8 bits.
+  std::vector<ColorCount> scratch(leaves_.size());
+  for (std::uint32_t shift = 0; shift < 24; shift += 8) {
+    std::array<std::size_t, 257> start{};
+    for (const ColorCount& leaf : leaves_) ++start[((leaf.key >> shift) & 0xFFu) + 1];
+    for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+    for (const ColorCount& leaf : leaves_) scratch[start[(leaf.key >> shift) & 0xFFu]++] = leaf;
+    leaves_.swap(scratch);
+  }
+}
+
 void Octree::SumSubtree() {
   if (!nodes_.empty()) throw std::logic_error("Octree::SumSubtree called twice");
 
-  // Radix sort of the 24-bit keys, three passes of 8 bits.
-  std::vector<Leaf> scratch(leaves_.size());
-  for (std::uint32_t shift = 0; shift < 24; shift += 8) {
-    std::array<std::size_t, 257> start{};
-    for (const Leaf& leaf : leaves_) ++start[((leaf.key >> shift) & 0xFFu) + 1];
-    for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-    for (const Leaf& leaf : leaves_) scratch[start[(leaf.key >> shift) & 0xFFu]++] = leaf;
-    leaves_.swap(scratch);
-  }
+  SortLeaves();
   // The same colour counted more than once becomes one leaf.
   std::size_t kept = 0;
   for (std::size_t i = 0; i < leaves_.size(); ++i) {
+    if (leaves_[i].count == 0) continue;
     if (kept > 0 && leaves_[kept - 1].key == leaves_[i].key) {
       leaves_[kept - 1].count += leaves_[i].count;
     } else {
@@ -62,7 +54,7 @@ void Octree::SumSubtree() {
   OctreeNode root;
   root.level = 8;
   root.endLeaf = static_cast<std::uint32_t>(leaves_.size());
-  for (const Leaf& leaf : leaves_) {
+  for (const ColorCount& leaf : leaves_) {
     const auto n = static_cast<std::int64_t>(leaf.count);
     root.pixelCount += n;
     root.sumBlue += n * BlueOf(leaf.colour);
@@ -95,7 +87,7 @@ void Octree::MakeChildren(std::int32_t index) {
     child.level = parent.level - 1;
     child.firstLeaf = i;
     for (; i < parent.endLeaf && ((leaves_[i].key >> shift) & 7u) == which; ++i) {
-      const Leaf& leaf = leaves_[i];
+      const ColorCount& leaf = leaves_[i];
       const auto n = static_cast<std::int64_t>(leaf.count);
       child.pixelCount += n;
       child.sumBlue += n * BlueOf(leaf.colour);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "imaging/TColor32.h"
+#include "quantize/ColorHistogram.h"
 
 namespace snaplark {
 
@@ -41,6 +42,8 @@ class Octree {
 
   // Counts `count` pixels of the colour; the top byte is ignored.
   void InsertColor(TColor32 colour, std::uint64_t count);
+  // Counts many colours at once, e.g. CountColours' result (then already in tree order).
+  void InsertColors(std::vector<ColorCount> counts);
   // Puts the counted colours in tree order and gives the root the totals of
   // every pixel. Call once, after the last InsertColor.
   void SumSubtree();
@@ -53,16 +56,11 @@ class Octree {
   std::size_t LeafCount() const { return leaves_.size(); }
 
  private:
-  struct Leaf {
-    std::uint32_t key;  // the colour's child indices, level 7 in the top three bits
-    std::uint32_t colour;
-    std::uint64_t count;
-  };
-
   static std::size_t Slot(std::int32_t index) { return static_cast<std::size_t>(index); }
   void MakeChildren(std::int32_t index);
+  void SortLeaves();
 
-  std::vector<Leaf> leaves_;
+  std::vector<ColorCount> leaves_;  // the distinct colours, in tree order after SumSubtree
   std::vector<OctreeNode> nodes_;
 };
 

@@ -16,14 +16,7 @@ std::unique_ptr<Palette> BuildOctreePalette(const TBitmap& graphic) {
     // Leaves only ever accumulate, so counting each distinct colour once and
     // inserting it with its count builds the same tree as pixel-by-pixel insertion.
     Octree tree;
-    {
-      ColorHistogram histogram;
-      const auto width = static_cast<std::size_t>(graphic.Width());
-      for (std::int32_t y = 0; y < graphic.Height() && width > 0; ++y) {
-        histogram.AddPixels(graphic.ScanLine(y), width);
-      }
-      for (const ColorHistogram::Bin& bin : histogram.Bins()) tree.InsertColor(bin.colour, bin.count);
-    }
+    tree.InsertColors(CountColours(graphic.Pixels()));
     tree.SumSubtree();
 
     ClusterMap map;
