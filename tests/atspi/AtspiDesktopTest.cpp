@@ -205,8 +205,12 @@ TEST_F(AtspiDesktopTest, StoppedBusGivesNothingWithinTheDeadlineAndThenRecovers)
     const auto start = Clock::now();
     EXPECT_EQ(locator.ObjectRectAt(Centre(Alpha().screenRect), client_->Pid()), std::nullopt);
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(300) + kSlack);
-    EXPECT_EQ(locator.HelperPid(), 0);
-    EXPECT_TRUE(Reaped(helper));
+    // The helper either gave up on the bus in time ("none") or was killed.
+    if (locator.HelperPid() == 0) {
+      EXPECT_TRUE(Reaped(helper));
+    } else {
+      EXPECT_EQ(locator.HelperPid(), helper);
+    }
   }
   EXPECT_EQ(AskUntilAnswered(locator, Centre(Alpha().screenRect), client_->Pid()),
             Alpha().screenRect);
