@@ -1,0 +1,32 @@
+#include <string>
+
+#include "app/windowlist/WindowList.h"
+#include "cli/Subcommand.h"
+#include "cli/WindowIdArgument.h"
+#include "imaging/Exceptions.h"
+#include "platform/Platform.h"
+
+namespace snaplark {
+
+// snaplark place <id> <left> <top> <width> <height>: what Reposition/Resize does.
+int RunPlaceCommand(int argc, char** argv) {
+  if (argc != 5) throw UsageError("place needs a window id, left, top, width and height");
+  const WindowId window = ParseWindowIdArgument(argv[0]);
+  std::unique_ptr<Platform> platform = CreatePlatform();
+  IWindows& windows = platform->Windows();
+  if (!windows.GetWindowRect(window))
+    throw Exception("No window " + std::string(argv[0]) + " on this display");
+  switch (PlaceWindow(windows, window, argv[2], argv[1], argv[3], argv[4])) {
+    case PlacementResult::EmptyField:
+    case PlacementResult::ConversionError:
+      throw UsageError("left, top, width and height must be decimal integers");
+    case PlacementResult::NoWindow:
+      throw UsageError("no window given");
+    case PlacementResult::Placed:
+      break;
+  }
+  platform->System().Flush();
+  return 0;
+}
+
+}  // namespace snaplark

@@ -1,0 +1,27 @@
+#include "cli/WindowIdArgument.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "cli/Subcommand.h"
+
+namespace snaplark {
+
+WindowId ParseWindowIdArgument(const std::string& text) {
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const char* first = text.data() + (hex ? 2 : 0);
+  const char* last = text.data() + text.size();
+  WindowId window = 0;
+  const auto [end, error] = std::from_chars(first, last, window, hex ? 16 : 10);
+  if (text.empty() || error != std::errc() || end != last)
+    throw UsageError("'" + text + "' is not a window id (0x hexadecimal or decimal)");
+  return window;
+}
+
+std::string FormatWindowId(WindowId window) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(window));
+  return text;
+}
+
+}  // namespace snaplark
