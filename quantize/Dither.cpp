@@ -25,11 +25,32 @@ class ErrorRow {
   std::vector<std::int32_t> values_;
 };
 
+// What a pixel receives, by the sum of sixteenths arriving at it: rounded,
+// then limited. The sum is 7/16 of the previous pixel's error plus 1/16, 5/16
+// and 3/16 of errors in the row above, each error within -255..255, so it
+// lies within +-16 * 255; one lookup replaces the rounding and the limit.
+class IncomingError {
+ public:
+  static constexpr std::int32_t kRange = 16 * 255;
+
+  explicit IncomingError(const ErrorLimitTable& limit) : table_(2 * kRange + 1) {
+    for (std::int32_t sum = -kRange; sum <= kRange; ++sum) {
+      table_[static_cast<std::size_t>(sum + kRange)] =
+          static_cast<std::int16_t>(limit(RoundSixteenths(sum)));
+    }
+  }
+  // The table, indexed from -kRange to kRange.
+  const std::int16_t* Centre() const { return table_.data() + kRange; }
+
+ private:
+  std::vector<std::int16_t> table_;
+};
+
 void DitherRows(PixelBuffer& pixels, NearestColorSearch& search, ErrorRow& errors,
-                const ErrorLimitTable& table) {
+                const IncomingError& incoming) {
   const std::int32_t width = pixels.Width();
   const std::int32_t height = pixels.Height();
-  const std::int32_t* limit = table.Data() + ErrorLimitTable::kLimit;  // limit[e] for -255..255
+  const std::int16_t* limit = incoming.Centre();
   bool oddRow = false;
   TColor32 lastQuery = 0xFFFFFFFFu;  // no colour asked yet
   TColor32 lastAnswer = 0;
@@ -47,9 +68,9 @@ void DitherRows(PixelBuffer& pixels, NearestColorSearch& search, ErrorRow& error
     for (std::int32_t n = 0; n < width; ++n, x += dir, p += step) {
       const std::int32_t* in = p + step;  // this column's triple
       const TColor32 pixel = row[x];
-      const std::int32_t c0 = Clamp255(limit[RoundSixteenths(cur0 + in[0])] + BlueOf(pixel));
-      const std::int32_t c1 = Clamp255(limit[RoundSixteenths(cur1 + in[1])] + GreenOf(pixel));
-      const std::int32_t c2 = Clamp255(limit[RoundSixteenths(cur2 + in[2])] + RedOf(pixel));
+      const std::int32_t c0 = Clamp255(limit[cur0 + in[0]] + BlueOf(pixel));
+      const std::int32_t c1 = Clamp255(limit[cur1 + in[1]] + GreenOf(pixel));
+      const std::int32_t c2 = Clamp255(limit[cur2 + in[2]] + RedOf(pixel));
       const TColor32 query = MakeColor32(static_cast<std::uint32_t>(c0),
                                          static_cast<std::uint32_t>(c1),
                                          static_cast<std::uint32_t>(c2));
@@ -89,8 +110,8 @@ void DitherPixels(PixelBuffer& pixels, Palette& palette) {
   try {
     NearestColorSearch search(palette);
     ErrorRow errors(pixels.Width());
-    const ErrorLimitTable table = MakeErrorLimitTable();
-    DitherRows(pixels, search, errors, table);  // cannot fail
+    const IncomingError incoming(MakeErrorLimitTable());
+    DitherRows(pixels, search, errors, incoming);  // cannot fail
   } catch (const std::bad_alloc&) {
     throw EOutOfMemory();
   }

@@ -69,7 +69,7 @@ class NearestColorSearch {
   static constexpr std::size_t kMaxCellEntries = std::size_t{1} << kOrdinalBits;
   static constexpr int kBlockShift = 5;  // block edge 32
   static constexpr int kCellShift = 3;   // cell edge 8
-  static constexpr int kCacheBits = 14;
+  static constexpr int kCacheBits = 16;
 
   static std::size_t CacheIndex(TColor32 colour) {
     return static_cast<std::size_t>((colour * 2654435761u) >> (32 - kCacheBits));
