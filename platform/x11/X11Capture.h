@@ -22,6 +22,11 @@ class X11Capture : public IScreenCapture {
   bool CopyRootArea(const TRect& area, TBitmap& into, std::int32_t intoX, std::int32_t intoY);
 
   bool UsesSharedMemory() const { return shmAvailable_; }
+  // Turns the shared-memory path off (it cannot be turned on where the server lacks it).
+  void DisableSharedMemory() {
+    ReleaseSegment();
+    shmAvailable_ = false;
+  }
 
  private:
   bool EnsureSegment(std::size_t bytes);
