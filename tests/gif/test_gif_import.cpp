@@ -106,14 +106,14 @@ TEST(GifImport, LogicalScreenIsThePictureAndTheFrameSitsAtTheOrigin) {
   image.Assign(MakeColorRamp(123, 45, 3));
   image.Assign(MakeColorRamp(7, 9, 2));  // a second import starts afresh
   ASSERT_EQ(image.Images().size(), 1u);
-  EXPECT_EQ(image.Header().Screen().LogicalWidth, 7);
-  EXPECT_EQ(image.Header().Screen().LogicalHeight, 9);
-  const TImageDescriptor& d = image.Images()[0]->Descriptor();
-  EXPECT_EQ(d.Introducer, 0x2C);
-  EXPECT_EQ(d.FrameLeft, 0);
-  EXPECT_EQ(d.FrameTop, 0);
-  EXPECT_EQ(d.FrameWidth, 7);
-  EXPECT_EQ(d.FrameHeight, 9);
+  EXPECT_EQ(+image.Header().Screen().LogicalWidth, 7);
+  EXPECT_EQ(+image.Header().Screen().LogicalHeight, 9);
+  const TImageDescriptor d = image.Images()[0]->Descriptor();  // packed: read by value
+  EXPECT_EQ(+d.Introducer, 0x2C);
+  EXPECT_EQ(+d.FrameLeft, 0);
+  EXPECT_EQ(+d.FrameTop, 0);
+  EXPECT_EQ(+d.FrameWidth, 7);
+  EXPECT_EQ(+d.FrameHeight, 9);
   EXPECT_EQ(image.Images()[0]->IndexSize(), 63);
 }
 
@@ -124,8 +124,8 @@ TEST(GifImport, EmptyPictureGivesOneEmptyFrame) {
   EXPECT_TRUE(frame.Empty());
   EXPECT_EQ(frame.IndexData(), nullptr);
   EXPECT_EQ(frame.ColorMap().Count(), 0);
-  EXPECT_EQ(image->Header().Screen().LogicalWidth, 0);
-  EXPECT_EQ(image->Header().Screen().LogicalHeight, 0);
+  EXPECT_EQ(+image->Header().Screen().LogicalWidth, 0);
+  EXPECT_EQ(+image->Header().Screen().LogicalHeight, 0);
 }
 
 TEST(GifImport, ExactlyTwoHundredFiftySixColoursFillTheMap) {
@@ -140,8 +140,8 @@ TEST(GifImport, ColourTwoHundredFiftySevenOverflowsAndLeavesNoFrame) {
   image.Assign(MakeColorRamp(4, 4, 3));
   EXPECT_EQ(MessageOf([&] { image.Assign(MakeColorRamp(300, 2, 257)); }), "Color table overflow");
   EXPECT_TRUE(image.Images().empty());
-  EXPECT_EQ(image.Header().Screen().LogicalWidth, 0);
-  EXPECT_EQ(image.Header().Screen().LogicalHeight, 0);
+  EXPECT_EQ(+image.Header().Screen().LogicalWidth, 0);
+  EXPECT_EQ(+image.Header().Screen().LogicalHeight, 0);
 }
 
 TEST(GifImport, PicturesTooLargeForGifAreRefused) {
@@ -156,7 +156,7 @@ TEST(GifImport, PicturesTooLargeForGifAreRefused) {
   }
   // The largest size a GIF can hold is still taken.
   const auto widest = Imported(MakePicture(65535, 1, std::vector<TColor32>(65535, 7)));
-  EXPECT_EQ(widest->Header().Screen().LogicalWidth, 65535);
+  EXPECT_EQ(+widest->Header().Screen().LogicalWidth, 65535);
 }
 
 TEST(GifImport, OnlyTheNoReductionModeIsAvailable) {
