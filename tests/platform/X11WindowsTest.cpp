@@ -279,5 +279,21 @@ TEST_F(WindowsWithWm, VanishedWindowsFailQuietly) {
   EXPECT_TRUE(windows.GetCursorPos().has_value());
 }
 
+// Object lookups are asked of the program that owns the window under the point.
+TEST_F(WindowsWithWm, AccessibilityAsksTheProgramUnderThePoint) {
+  const WindowId w = client.Window("window x=300 y=300 w=200 h=150 title=Pid");
+  const WindowId child = client.Window("child parent=" + Id(w) + " x=10 y=10 w=50 h=50");
+  client.Window("window x=700 y=300 w=200 h=150 pid=none title=NoPid");
+  (void)child;
+  auto& a11y = dynamic_cast<x11::X11Accessibility&>(platform.Accessibility());
+  const auto area = probe.ClientRect(w);
+  ASSERT_TRUE(area);
+  const auto expected = static_cast<std::uint32_t>(client.Pid());
+  EXPECT_EQ(a11y.ProcessOfWindowAt({area->Left + 20, area->Top + 20}), expected);  // over the child
+  EXPECT_EQ(a11y.ProcessOfWindowAt({area->Left + 100, area->Top + 100}), expected);
+  EXPECT_EQ(a11y.ProcessOfWindowAt({750, 400}), std::nullopt);
+  EXPECT_EQ(a11y.ProcessOfWindowAt({1900, 1070}), std::nullopt);
+}
+
 }  // namespace
 }  // namespace snaplark
