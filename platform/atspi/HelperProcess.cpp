@@ -82,6 +82,8 @@ class SpawnSettings {
         posix_spawn_file_actions_addopen(&actions_, 2, "/dev/null", O_WRONLY, 0) != 0) {
       return false;
     }
+    // Nothing else of ours (the display connection, open files) goes along.
+    if (posix_spawn_file_actions_addclosefrom_np(&actions_, 3) != 0) return false;
     // The child starts with no blocked signals and default actions for those
     // this process may ignore or catch (SIGPIPE above all).
     sigset_t none;

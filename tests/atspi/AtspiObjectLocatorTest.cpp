@@ -1,6 +1,8 @@
 // The locator's dealings with its helper process, against small shell
 // scripts that play a helper which answers, lies, hangs or dies.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -239,6 +241,21 @@ TEST(HelperProcess, SendingToAHelperThatClosedItsEndFails) {
   const pid_t pid = helper->Pid();
   helper.reset();
   EXPECT_TRUE(Reaped(pid));
+}
+
+TEST(HelperProcess, HelperInheritsNoOtherDescriptors) {
+  const int null = open("/dev/null", O_RDONLY);
+  const int stray = fcntl(null, F_DUPFD, 50);  // inheritable on purpose
+  close(null);
+  ASSERT_GE(stray, 50);
+  const std::string fd = "/proc/$$/fd/" + std::to_string(stray);
+  auto helper = HelperProcess::Start(
+      "/bin/sh", {"-c", "if [ -e " + fd + " ]; then echo inherited; else echo clean; fi"}, false);
+  close(stray);
+  ASSERT_TRUE(helper);
+  std::string line;
+  ASSERT_EQ(helper->ReadLine(line, Clock::now() + 5s), HelperProcess::ReadResult::Line);
+  EXPECT_EQ(line, "clean");
 }
 
 TEST(HelperProcess, ReadingStopsAtTheDeadline) {
