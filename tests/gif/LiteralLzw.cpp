@@ -1,5 +1,8 @@
 #include "LiteralLzw.h"
 
+#include <array>
+#include <deque>
+
 namespace snaplark::test {
 namespace {
 
@@ -150,6 +153,67 @@ class LiteralEncoder {
 std::vector<std::uint8_t> LiteralLzwEncode(const std::vector<std::uint8_t>& indices,
                                            int bitsPerPixel, int colorLimit) {
   return LiteralEncoder().Encode(indices, bitsPerPixel, colorLimit);
+}
+
+std::vector<std::uint8_t> IndicesThatCycleTheLiteralTable() {
+  // The half of the slots that the probe sequence from slot 1 visits.
+  std::vector<bool> inHalf(kTableSize, false);
+  for (int h = 1; !inHalf[static_cast<std::size_t>(h)]; h = (2 * h) % kTableSize) inHalf[static_cast<std::size_t>(h)] = true;
+  const auto homeInHalf = [&](int prefix, int pixel) {
+    const auto key = static_cast<std::uint32_t>(prefix) * 256u + static_cast<std::uint32_t>(pixel);
+    return inHalf[((key >> 4) ^ key) % kTableSize];
+  };
+
+  // The string table as a tree: child[code][pixel] is the code of that
+  // string + pixel, or -1. Codes 0..3 are the pixels; 4 and 5 are clear and end.
+  std::vector<std::array<int, 4>> child(4096, std::array<int, 4>{-1, -1, -1, -1});
+  std::vector<std::uint8_t> indices{0};
+  int prefix = 0, nextCode = 6, inHalfCount = 0;
+  while (inHalfCount <= 4004) {
+    if (nextCode > 4094) return {};
+    // Nearest string, from the current one along existing codes, that has a
+    // missing continuation hashing into the half; failing that, any missing one.
+    std::vector<int> parent(4096, -2), via(4096, -1);
+    std::deque<int> queue{prefix};
+    parent[static_cast<std::size_t>(prefix)] = -1;
+    int best = -1, bestPixel = -1, fallback = -1, fallbackPixel = -1;
+    while (!queue.empty() && best < 0) {
+      const int node = queue.front();
+      queue.pop_front();
+      for (int p = 0; p < 4; ++p) {
+        const int next = child[static_cast<std::size_t>(node)][static_cast<std::size_t>(p)];
+        if (next < 0) {
+          if (homeInHalf(node, p)) {
+            best = node;
+            bestPixel = p;
+            break;
+          }
+          if (fallback < 0) {
+            fallback = node;
+            fallbackPixel = p;
+          }
+        } else if (parent[static_cast<std::size_t>(next)] == -2) {
+          parent[static_cast<std::size_t>(next)] = node;
+          via[static_cast<std::size_t>(next)] = p;
+          queue.push_back(next);
+        }
+      }
+    }
+    if (best < 0) {
+      best = fallback;
+      bestPixel = fallbackPixel;
+    } else {
+      ++inHalfCount;
+    }
+    std::vector<std::uint8_t> path;
+    for (int node = best; parent[static_cast<std::size_t>(node)] >= 0; node = parent[static_cast<std::size_t>(node)])
+      path.push_back(static_cast<std::uint8_t>(via[static_cast<std::size_t>(node)]));
+    indices.insert(indices.end(), path.rbegin(), path.rend());
+    indices.push_back(static_cast<std::uint8_t>(bestPixel));
+    child[static_cast<std::size_t>(best)][static_cast<std::size_t>(bestPixel)] = nextCode++;
+    prefix = bestPixel;
+  }
+  return indices;
 }
 
 }  // namespace snaplark::test

@@ -18,4 +18,10 @@ struct ProbeLimitReached : std::runtime_error {
 std::vector<std::uint8_t> LiteralLzwEncode(const std::vector<std::uint8_t>& indices,
                                            int bitsPerPixel, int colorLimit);
 
+// An index sequence of 4 colours (code size 2) built so that more than 4,004
+// of the strings that get codes hash into one half of the literal table: its
+// probe step (doubling the slot modulo the prime 8009) never leaves that
+// half, so the literal table cycles for ever on it. Empty if the search fails.
+std::vector<std::uint8_t> IndicesThatCycleTheLiteralTable();
+
 }  // namespace snaplark::test

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "GifTestSupport.h"
+#include "GiflibDecode.h"
 #include "LiteralLzw.h"
 #include "gif/TGIFWriter.h"
 #include "gif/TLZWEncoder.h"
@@ -251,6 +252,25 @@ TEST(Lzw, MatchesTheLiteralEncoderByteForByte) {
     }
   }
   EXPECT_GE(compared, 70) << skipped << " skipped";
+}
+
+// Strings that all hash into one half of the original 8,009-slot table make
+// its probe cycle for ever; the encoder's table has no such input, and the
+// file it writes reads back exactly.
+TEST(Lzw, InputThatCyclesTheOriginalStringTableIsEncoded) {
+  const auto indices = test::IndicesThatCycleTheLiteralTable();
+  ASSERT_FALSE(indices.empty());
+  EXPECT_THROW(test::LiteralLzwEncode(indices, 2, 4), test::ProbeLimitReached);
+
+  const TColor32 palette[4] = {MakeColor32(0, 0, 0), MakeColor32(255, 0, 0), MakeColor32(0, 255, 0),
+                               MakeColor32(0, 0, 255)};
+  std::vector<TColor32> pixels;
+  for (std::uint8_t i : indices) pixels.push_back(palette[i]);
+  pixels.insert(pixels.end(), pixels.begin(), pixels.begin() + 1000);  // then some more of the same
+  const auto bytes = test::GifBytesOf(test::MakePicture(static_cast<std::int32_t>(pixels.size()), 1, pixels));
+  const test::DecodedGif gif = test::DecodeWithGiflib(bytes);
+  ASSERT_TRUE(gif.ok) << gif.error;
+  EXPECT_EQ(gif.pixels, pixels);
 }
 
 }  // namespace
