@@ -1,5 +1,6 @@
 #include "quantize/ColorHistogram.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <memory>
@@ -89,6 +90,30 @@ void EmitColours(std::vector<ColorCount>& colours, const std::vector<Count>& cou
 }  // namespace
 
 std::vector<ColorCount> CountColours(const PixelBuffer& pixels) {
+  constexpr std::size_t kSmallPicture = std::size_t{1} << 16;
+  return pixels.PixelCount() <= kSmallPicture ? CountColoursBySorting(pixels)
+                                               : CountColoursWithBitmap(pixels);
+}
+
+std::vector<ColorCount> CountColoursBySorting(const PixelBuffer& pixels) {
+  std::vector<ColorCount> colours;
+  if (pixels.Empty()) return colours;
+  std::vector<std::uint32_t> keys;
+  keys.reserve(pixels.PixelCount());
+  ForEachRun(pixels, [&](TColor32 colour, std::size_t run) {
+    keys.insert(keys.end(), run, TreeKey(colour));
+  });
+  std::sort(keys.begin(), keys.end());
+  for (std::size_t i = 0; i < keys.size();) {
+    std::size_t end = i + 1;
+    while (end < keys.size() && keys[end] == keys[i]) ++end;
+    colours.push_back({keys[i], ColourOfTreeKey(keys[i]), end - i});
+    i = end;
+  }
+  return colours;
+}
+
+std::vector<ColorCount> CountColoursWithBitmap(const PixelBuffer& pixels) {
   std::vector<ColorCount> colours;
   if (pixels.Empty()) return colours;
 

@@ -25,4 +25,10 @@ struct ColorCount {
 // distinct colours there are but the counts themselves.
 std::vector<ColorCount> CountColours(const PixelBuffer& pixels);
 
+// The two ways CountColours has, with the same results: the bitmap for large
+// pictures, sorting the keys for small ones (where 3 MB of bitmap and ranks
+// would cost more than the picture).
+std::vector<ColorCount> CountColoursWithBitmap(const PixelBuffer& pixels);
+std::vector<ColorCount> CountColoursBySorting(const PixelBuffer& pixels);
+
 }  // namespace snaplark

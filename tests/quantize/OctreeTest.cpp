@@ -2,6 +2,7 @@
 
 #include "imaging/TBitmap.h"
 #include "quantize/ClusterMap.h"
+#include "quantize/ColorHistogram.h"
 #include "quantize/Octree.h"
 #include "quantize/OctreePalette.h"
 #include "tests/quantize/TestPictures.h"
@@ -171,6 +172,42 @@ TEST(OctreeClusters, SplitLargestNodesStopsAt255) {
     }
   }
   EXPECT_EQ(total, tree.Node(Octree::kRoot).pixelCount);
+}
+
+}  // namespace
+}  // namespace snaplark
+
+namespace snaplark {
+namespace {
+
+TEST(CountColours, BitmapAndSortingAgree) {
+  std::mt19937 rng(17);
+  for (const testing::PictureKind kind :
+       {testing::PictureKind::FewColours, testing::PictureKind::ManyColours,
+        testing::PictureKind::TopByteOnly, testing::PictureKind::Clustered}) {
+    const TBitmap picture = testing::RandomPicture(rng, 300, 200, kind);
+    const auto bitmap = CountColoursWithBitmap(picture.Pixels());
+    const auto sorted = CountColoursBySorting(picture.Pixels());
+    ASSERT_EQ(bitmap.size(), sorted.size());
+    std::uint64_t total = 0;
+    for (std::size_t i = 0; i < bitmap.size(); ++i) {
+      ASSERT_EQ(bitmap[i].key, sorted[i].key);
+      ASSERT_EQ(bitmap[i].colour, sorted[i].colour);
+      ASSERT_EQ(bitmap[i].count, sorted[i].count);
+      if (i > 0) {
+        ASSERT_LT(bitmap[i - 1].key, bitmap[i].key);
+      }
+      total += bitmap[i].count;
+    }
+    EXPECT_EQ(total, 300u * 200u);
+    std::set<TColor32> distinct;
+    for (std::int32_t y = 0; y < picture.Height(); ++y) {
+      for (std::int32_t x = 0; x < picture.Width(); ++x) {
+        distinct.insert(picture.ScanLine(y)[x] & 0xFFFFFFu);
+      }
+    }
+    EXPECT_EQ(bitmap.size(), distinct.size());
+  }
 }
 
 }  // namespace
