@@ -23,9 +23,11 @@ class HelperProcess;
 // or no bus: the query yields nullopt, the helper is killed and reaped, and a
 // new one is started by the first query at least one second later (queries
 // before then yield nullopt at once), so a missing bus does not cost a process
-// start per query. A freshly started helper is given a short warm-up: while it
-// has not answered its first query, a late answer is collected by the next
-// query instead of ending the helper.
+// start per query. A freshly started helper is given a warm-up of
+// kWarmUpAllowance to connect and answer its first query: only the query that
+// started it waits for it, later ones take a late answer if one has come and
+// otherwise yield nullopt at once; a helper still silent after the warm-up is
+// ended like any other.
 //
 // Use one locator from one long-lived thread: the helper is told to end when
 // the thread that started it ends.
@@ -38,9 +40,12 @@ class AtspiObjectLocator {
   AtspiObjectLocator(const AtspiObjectLocator&) = delete;
   AtspiObjectLocator& operator=(const AtspiObjectLocator&) = delete;
 
-  // The screen rectangle of the deepest accessible object at `point`, looked
-  // for first in the application whose process id is `pid` (the owner of the
-  // window under the point), or nullopt when no object can be had in time.
+  // The screen rectangle of the deepest accessible object at `point`, or
+  // nullopt when no object can be had in time. It is looked for in the
+  // application whose process id is `pid` (the owner of the window under the
+  // point); without a pid, or when no application has it (a sandboxed program
+  // registers under another pid), in every application with a shown window
+  // containing the point.
   std::optional<TRect> ObjectRectAt(TPoint point, std::optional<std::uint32_t> pid);
 
   // The running helper's process id, or 0 when none runs.
@@ -60,9 +65,9 @@ class AtspiObjectLocator {
   std::unique_ptr<atspi::HelperProcess> helper_;
   Clock::time_point startedAt_{};
   Clock::time_point restartAfter_{};
-  int owedLines_ = 0;         // the ready line and late answers not yet read
+  int owedLines_ = 0;           // the ready line and late answers not yet read
   bool awaitingReady_ = false;  // the first owed line is the ready line
-  bool warm_ = false;         // it has answered a query
+  bool warm_ = false;           // it has answered a query
 };
 
 }  // namespace snaplark
