@@ -99,10 +99,11 @@ void BM_FirstLookupWithNewHelper(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_ButtonLookupByPid)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ButtonLookupAnyApplication)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LookupWithNoObject)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FirstLookupWithNewHelper)->Unit(benchmark::kMillisecond)->Iterations(20);
+// The work happens in other processes: wall time is what a user waits.
+BENCHMARK(BM_ButtonLookupByPid)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ButtonLookupAnyApplication)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_LookupWithNoObject)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_FirstLookupWithNewHelper)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 }  // namespace
 
