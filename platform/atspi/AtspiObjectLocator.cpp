@@ -42,6 +42,7 @@ std::optional<TRect> AtspiObjectLocator::ObjectRectAt(TPoint point,
     return std::nullopt;
   }
 
+  if (pid == 0u) pid.reset();  // no process has id 0: treat it as unknown
   if (!helper_->Send(atspi::FormatRequest({point, pid}))) {
     Fail();
     return std::nullopt;

@@ -45,7 +45,7 @@ class AtspiObjectLocator {
   // application whose process id is `pid` (the owner of the window under the
   // point); without a pid, or when no application has it (a sandboxed program
   // registers under another pid), in every application with a shown window
-  // containing the point.
+  // containing the point. A pid of 0 counts as none.
   std::optional<TRect> ObjectRectAt(TPoint point, std::optional<std::uint32_t> pid);
 
   // The running helper's process id, or 0 when none runs.

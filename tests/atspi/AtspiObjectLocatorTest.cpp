@@ -87,6 +87,7 @@ TEST(AtspiObjectLocator, RequestCarriesPointAndProcessId) {
   AtspiObjectLocator locator(kDeadline);
   EXPECT_EQ(locator.ObjectRectAt({-5, 6}, 99u), RectFromSize(-5, 6, 1, 99));
   EXPECT_EQ(locator.ObjectRectAt({8, 9}, std::nullopt), RectFromSize(8, 9, 1, 7));
+  EXPECT_EQ(locator.ObjectRectAt({8, 9}, 0u), RectFromSize(8, 9, 1, 7)) << "pid 0 is no pid";
 }
 
 TEST(AtspiObjectLocator, NoneMeansNoObjectAndKeepsTheHelper) {
