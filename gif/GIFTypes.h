@@ -18,15 +18,10 @@ enum class TColorReduction : std::uint8_t {
   rmPalette = 9,
 };
 
-// Dithering used by the reduction modes other than rmNone.
+// Dithering used by the reduction modes other than rmNone; those modes are
+// not available here, so only the default is named.
 enum class TDitherMode : std::uint8_t {
   dmNearest = 0,
-  dmFloydSteinberg = 1,
-  dmStucki = 2,
-  dmSierra = 3,
-  dmJaJuNI = 4,
-  dmSteveArche = 5,
-  dmBurkes = 6,
 };
 
 // The image-data encoder: LZW (the only one written here) or run-length.
