@@ -42,6 +42,17 @@ std::optional<TRect> AskUntilAnswered(AtspiObjectLocator& locator, TPoint point,
   }
 }
 
+// Asks until the answer is `expected`, for at most `patience`; the last answer.
+std::optional<TRect> AskUntil(AtspiObjectLocator& locator, TPoint point, std::uint32_t pid,
+                              const TRect& expected, std::chrono::seconds patience = 20s) {
+  const auto giveUp = Clock::now() + patience;
+  while (true) {
+    const auto rect = locator.ObjectRectAt(point, pid);
+    if (rect == expected || Clock::now() > giveUp) return rect;
+    std::this_thread::sleep_for(200ms);
+  }
+}
+
 class AtspiDesktopTest : public snaplark::testing::XServerFixture {
  public:
   static void SetUpTestSuite() {
@@ -148,6 +159,25 @@ TEST_F(AtspiDesktopTest, ApplicationsStartedLaterAreFound) {
   QtAccessibleClient later(900, 500);
   const TRect expected = later.Buttons().at(1).screenRect;
   EXPECT_EQ(AskUntilAnswered(locator, Centre(expected), later.Pid()), expected);
+}
+
+TEST_F(AtspiDesktopTest, MovedWindowsButtonsAreFoundAtTheirNewPlace) {
+  QtAccessibleClient moving(1000, 100);
+  AtspiObjectLocator locator(kRoomyDeadline);
+  const TRect before = moving.Buttons().at(2).screenRect;
+  ASSERT_EQ(AskUntil(locator, Centre(before), moving.Pid(), before), before);
+  const std::string move = "xdotool windowmove " + std::to_string(moving.Window()) + " 1150 520";
+  ASSERT_EQ(std::system(move.c_str()), 0);
+  bool moved = false;
+  for (int attempt = 0; attempt < 50 && !moved; ++attempt) {
+    std::this_thread::sleep_for(100ms);
+    moved = moving.ReadGeometry();
+  }
+  ASSERT_TRUE(moved);
+  const TRect after = moving.Buttons().at(2).screenRect;
+  EXPECT_EQ(AskUntil(locator, Centre(after), moving.Pid(), after), after);
+  EXPECT_EQ(locator.ObjectRectAt(Centre(before), moving.Pid()), std::nullopt)
+      << "nothing of it is left at the old place";
 }
 
 TEST_F(AtspiDesktopTest, MissingBusGivesNothingWithinTheDeadline) {

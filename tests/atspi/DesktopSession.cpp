@@ -81,7 +81,6 @@ QtAccessibleClient::QtAccessibleClient(int x, int y) {
       options);
   std::string buffer;
   std::string line;
-  std::vector<std::pair<std::string, TRect>> local;
   while (true) {
     if (!snaplark::testing::ReadLine(process_->StdoutFd(), buffer, line, std::chrono::seconds(30))) {
       throw std::runtime_error("the Qt client did not get ready");
@@ -98,14 +97,21 @@ QtAccessibleClient::QtAccessibleClient(int x, int y) {
       std::string name;
       int bx = 0, by = 0, width = 0, height = 0;
       words >> name >> bx >> by >> width >> height;
-      local.emplace_back(name, RectFromSize(bx, by, width, height));
+      local_.emplace_back(name, RectFromSize(bx, by, width, height));
     }
   }
+  ReadGeometry();
+}
+
+bool QtAccessibleClient::ReadGeometry() {
+  const TRect before = clientRect_;
   clientRect_ = ClientAreaOnRoot(window_);
-  for (const auto& [name, rect] : local) {
+  buttons_.clear();
+  for (const auto& [name, rect] : local_) {
     buttons_.push_back({name, RectFromSize(clientRect_.Left + rect.Left, clientRect_.Top + rect.Top,
                                            rect.Width(), rect.Height())});
   }
+  return clientRect_ != before;
 }
 
 QtAccessibleClient::~QtAccessibleClient() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imaging/TRect.h"
@@ -37,11 +38,14 @@ class QtAccessibleClient {
   // The window's client area on the screen.
   TRect ClientRect() const { return clientRect_; }
   const std::vector<QtButton>& Buttons() const { return buttons_; }
+  // Reads the window's place again (after it was moved); true if it changed.
+  bool ReadGeometry();
 
  private:
   std::unique_ptr<snaplark::testing::Subprocess> process_;
   std::uint32_t window_ = 0;
   TRect clientRect_;
+  std::vector<std::pair<std::string, TRect>> local_;  // button places in the window
   std::vector<QtButton> buttons_;
 };
 
