@@ -279,6 +279,18 @@ TEST_F(WindowsWithWm, VanishedWindowsFailQuietly) {
   EXPECT_TRUE(windows.GetCursorPos().has_value());
 }
 
+// A program that stops answering still has its window read and placed: the
+// window manager moves the frame, the program need not take part.
+TEST_F(WindowsWithWm, AFrozenProgramsWindowIsStillReadAndPlaced) {
+  const WindowId w = client.Window("window x=100 y=100 w=200 h=150 title=Frozen");
+  client.Command("hang");
+  EXPECT_EQ(windows.GetWindowText(w, 254), "Frozen");
+  const TRect target = RectFromSize(500, 400, 320, 260);
+  ASSERT_TRUE(windows.SetWindowPos(w, target.Left, target.Top, target.Width(), target.Height()));
+  EXPECT_TRUE(WaitUntil([&] { return windows.GetWindowRect(w) == target; }));
+  client.Command("resume");
+}
+
 // Object lookups are asked of the program that owns the window under the point.
 TEST_F(WindowsWithWm, AccessibilityAsksTheProgramUnderThePoint) {
   const WindowId w = client.Window("window x=300 y=300 w=200 h=150 title=Pid");
