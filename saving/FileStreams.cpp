@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <random>
 
@@ -50,11 +51,24 @@ std::string RandomSuffix(std::mt19937_64& random) {
   return suffix;
 }
 
+// Where the bytes really go: a symbolic link is written through to the file it
+// names, as rewriting the file in place would, instead of being replaced.
+std::string ResolveLink(const std::string& fileName) {
+  struct stat link {};
+  if (::lstat(fileName.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return fileName;
+  char* resolved = ::realpath(fileName.c_str(), nullptr);
+  if (resolved == nullptr) return fileName;
+  std::string target = resolved;
+  std::free(resolved);
+  return target;
+}
+
 }  // namespace
 
-AtomicFileStream::AtomicFileStream(const std::string& fileName) : fileName_(fileName) {
+AtomicFileStream::AtomicFileStream(const std::string& fileName)
+    : fileName_(fileName), targetName_(ResolveLink(fileName)) {
   if (fileName.empty() || fileName.back() == '/') throw EFCreateError(fileName);
-  const std::string prefix = FolderOf(fileName) + "/." + BaseNameOf(fileName) + ".";
+  const std::string prefix = FolderOf(targetName_) + "/." + BaseNameOf(targetName_) + ".";
   std::mt19937_64 random(std::random_device{}() ^
                          static_cast<std::uint64_t>(
                              std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -72,7 +86,7 @@ AtomicFileStream::AtomicFileStream(const std::string& fileName) : fileName_(file
   if (fd_ < 0) throw EFCreateError(fileName);
   // Replacing a file keeps its permission bits, as rewriting it in place would.
   struct stat existing {};
-  if (::stat(fileName.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+  if (::stat(targetName_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
     (void)::fchmod(fd_, existing.st_mode & 07777);
 }
 
@@ -93,7 +107,7 @@ void AtomicFileStream::Commit() {
     Discard();
     throw EWriteError();
   }
-  if (::rename(tempName_.c_str(), fileName_.c_str()) != 0) {
+  if (::rename(tempName_.c_str(), targetName_.c_str()) != 0) {
     Discard();
     throw EFCreateError(fileName_);
   }

@@ -9,6 +9,7 @@ namespace snaplark {
 // target, and only Commit() renames it over the target. Destroying the stream
 // without a successful Commit() removes the temporary file, so a failed save
 // leaves no partial file and never touches an existing file of that name.
+// A symbolic link is followed: the file it names is replaced, the link stays.
 // Nothing is fsync'ed: the rename protects against failed writes, not power loss.
 class AtomicFileStream : public TStream {
  public:
@@ -31,7 +32,8 @@ class AtomicFileStream : public TStream {
  private:
   void Discard() noexcept;
 
-  std::string fileName_;
+  std::string fileName_;    // as given, for messages
+  std::string targetName_;  // the file replaced: fileName_ with a symbolic link followed
   std::string tempName_;
   int fd_ = -1;
   bool committed_ = false;

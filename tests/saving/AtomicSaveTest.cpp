@@ -129,6 +129,21 @@ TEST(AtomicSave, NewFilesFollowTheUmaskAndReplacedFilesKeepTheirMode) {
   EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
 
+TEST(AtomicSave, ASymbolicLinkIsWrittenThroughAndKept) {
+  TempDir dir;
+  ::mkdir(dir.File("real").c_str(), 0755);
+  WriteBytes(dir.File("real/shot.bmp"), "old");
+  ASSERT_EQ(::symlink("real/shot.bmp", dir.File("link.bmp").c_str()), 0);
+  TBitmap picture = MakeGradient(4, 4);
+  SaveGraphic(picture, dir.File("link.bmp"), kSaveFormatBmp);
+  struct stat info {};
+  ASSERT_EQ(::lstat(dir.File("link.bmp").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(ReadBytes(dir.File("real/shot.bmp")).size(), 54u + 4 * 4 * 4);
+  ::unlink(dir.File("real/shot.bmp").c_str());
+  ::rmdir(dir.File("real").c_str());
+}
+
 TEST(AtomicFileStream, DestroyingWithoutCommitRemovesTheTemporaryFile) {
   TempDir dir;
   {
