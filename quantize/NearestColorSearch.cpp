@@ -4,6 +4,10 @@
 #include <limits>
 #include <unordered_set>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace snaplark {
 
 namespace {
@@ -19,6 +23,8 @@ std::int32_t AxisNear(std::int32_t e, std::int32_t lo, std::int32_t hi) {
 std::int32_t AxisFar(std::int32_t e, std::int32_t lo, std::int32_t hi) {
   return std::max(e - lo, hi - e);
 }
+
+std::size_t QuadsFor(std::size_t candidates) { return (candidates + 3) / 4; }
 
 }  // namespace
 
@@ -46,18 +52,18 @@ NearestColorSearch::NearestColorSearch(const Palette& palette) {
   // Cells pay off for palettes of GIF size; a huge table falls back to the plain search.
   useCells_ = entries_.size() <= kMaxCellEntries;
   if (useCells_) {
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-      const Entry& e = entries_[i];
-      all_.push_back({static_cast<std::int16_t>(e.blue), static_cast<std::int16_t>(e.green),
-                      static_cast<std::int16_t>(e.red), static_cast<std::uint16_t>(i)});
-    }
+    const std::size_t n = entries_.size();
+    for (std::size_t i = 0; i < n; ++i) allOrdinals_.push_back(static_cast<std::uint16_t>(i));
     const std::size_t blocks = std::size_t{1} << (3 * (8 - kBlockShift));
     const std::size_t cells = std::size_t{1} << (3 * (8 - kCellShift));
     blocks_.resize(blocks);
+    blockLists_.resize(blocks);
     cells_.resize(cells);
-    // Room for the worst case up front; pages that are never written cost nothing.
-    blockCandidates_.reserve(blocks * entries_.size());
-    cellCandidates_.reserve(cells * entries_.size());
+    // Every block may list every entry; cells share a fixed pool.
+    blockOrdinals_.reserve(blocks * n);
+    blockQuads_.reserve(blocks * QuadsFor(n));
+    cellQuads_.reserve(kCellPoolQuads);
+    scratch_.reserve(n);
   }
   cache_.assign(std::size_t{1} << kCacheBits, CacheSlot{0xFFFFFFFFu, 0});
 }
@@ -94,33 +100,81 @@ TColor32 NearestColorSearch::SearchAll(TColor32 colour) const {
   return best->value;
 }
 
+std::size_t NearestColorSearch::EnsureBlock(std::int32_t blue, std::int32_t green,
+                                            std::int32_t red) {
+  const std::size_t index = RegionIndex(blue, green, red, kBlockShift);
+  if (blocks_[index].count == 0) {
+    ChooseCandidates(allOrdinals_.data(), allOrdinals_.size(), blue, green, red, kBlockShift);
+    blockLists_[index] = {static_cast<std::uint32_t>(blockOrdinals_.size()),
+                          static_cast<std::uint32_t>(scratch_.size())};
+    blockOrdinals_.insert(blockOrdinals_.end(), scratch_.begin(), scratch_.end());
+    blocks_[index] = AppendQuads(blockQuads_);
+  }
+  return index;
+}
+
 TColor32 NearestColorSearch::SearchCell(TColor32 colour) {
   const std::int32_t qb = BlueOf(colour);
   const std::int32_t qg = GreenOf(colour);
   const std::int32_t qr = RedOf(colour);
   Region& cell = cells_[RegionIndex(qb, qg, qr, kCellShift)];
-  if (cell.length == 0) {
-    Region& block = blocks_[RegionIndex(qb, qg, qr, kBlockShift)];
-    if (block.length == 0) {
-      BuildRegion(block, all_.data(), all_.size(), blockCandidates_, qb, qg, qr, kBlockShift);
+  if (cell.count == 0) {
+    const std::size_t block = EnsureBlock(qb, qg, qr);
+    const Region list = blockLists_[block];
+    ChooseCandidates(blockOrdinals_.data() + list.start, list.count, qb, qg, qr, kCellShift);
+    if (cellQuads_.size() + QuadsFor(scratch_.size()) <= cellQuads_.capacity()) {
+      cell = AppendQuads(cellQuads_);
+    } else {
+      cell = {kUseBlock, 1};
     }
-    BuildRegion(cell, blockCandidates_.data() + block.start, block.length, cellCandidates_, qb,
-                qg, qr, kCellShift);
   }
-  const Candidate* list = cellCandidates_.data() + cell.start;
-  const Candidate* end = list + cell.length;
+  if (cell.start == kUseBlock) {
+    const Region& block = blocks_[EnsureBlock(qb, qg, qr)];
+    return SearchQuads(blockQuads_.data() + block.start, block.count, qb, qg, qr);
+  }
+  return SearchQuads(cellQuads_.data() + cell.start, cell.count, qb, qg, qr);
+}
+
+TColor32 NearestColorSearch::SearchQuads(const Quad* quads, std::uint32_t count,
+                                         std::int32_t blue, std::int32_t green,
+                                         std::int32_t red) const {
   std::int32_t best = std::numeric_limits<std::int32_t>::max();
-  for (; list != end; ++list) {
-    const std::int32_t d =
-        Square(list->blue - qb) + Square(list->green - qg) + Square(list->red - qr);
-    best = std::min(best, (d << kOrdinalBits) | list->ordinal);
+#if defined(__SSE2__)
+  // Per lane: (b - qb)^2 + (g - qg)^2 and (r - qr)^2 + 0 by multiply-add of
+  // 16-bit differences, then the packed (distance, ordinal) minimum.
+  const __m128i queryBlueGreen = _mm_set1_epi32(blue | (green << 16));
+  const __m128i queryRed = _mm_set1_epi32(red);
+  __m128i lowest = _mm_set1_epi32(best);
+  for (const Quad* q = quads; q != quads + count; ++q) {
+    const __m128i bg = _mm_sub_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(q->blueGreen)),
+                                     queryBlueGreen);
+    const __m128i r = _mm_sub_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(q->red)),
+                                    queryRed);
+    const __m128i d = _mm_add_epi32(_mm_madd_epi16(bg, bg), _mm_madd_epi16(r, r));
+    const __m128i key = _mm_or_si128(_mm_slli_epi32(d, kOrdinalBits),
+                                     _mm_load_si128(reinterpret_cast<const __m128i*>(q->ordinal)));
+    const __m128i less = _mm_cmplt_epi32(key, lowest);
+    lowest = _mm_or_si128(_mm_and_si128(less, key), _mm_andnot_si128(less, lowest));
   }
+  alignas(16) std::int32_t lanes[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), lowest);
+  best = std::min(std::min(lanes[0], lanes[1]), std::min(lanes[2], lanes[3]));
+#else
+  for (const Quad* q = quads; q != quads + count; ++q) {
+    for (int lane = 0; lane < 4; ++lane) {
+      const std::int32_t d = Square(q->blueGreen[2 * lane] - blue) +
+                             Square(q->blueGreen[2 * lane + 1] - green) +
+                             Square(q->red[2 * lane] - red);
+      best = std::min(best, (d << kOrdinalBits) | q->ordinal[lane]);
+    }
+  }
+#endif
   return entries_[static_cast<std::size_t>(best & ((1 << kOrdinalBits) - 1))].value;
 }
 
-void NearestColorSearch::BuildRegion(Region& region, const Candidate* from, std::size_t fromCount,
-                                     std::vector<Candidate>& into, std::int32_t blue,
-                                     std::int32_t green, std::int32_t red, int shift) {
+void NearestColorSearch::ChooseCandidates(const std::uint16_t* from, std::size_t fromCount,
+                                          std::int32_t blue, std::int32_t green,
+                                          std::int32_t red, int shift) {
   const std::int32_t mask = ~((1 << shift) - 1);
   const std::int32_t edge = (1 << shift) - 1;
   const std::int32_t b0 = blue & mask, g0 = green & mask, r0 = red & mask;
@@ -128,18 +182,37 @@ void NearestColorSearch::BuildRegion(Region& region, const Candidate* from, std:
 
   std::int32_t bound = std::numeric_limits<std::int32_t>::max();
   for (std::size_t i = 0; i < fromCount; ++i) {
-    const Candidate& e = from[i];
+    const Entry& e = entries_[from[i]];
     bound = std::min(bound, Square(AxisFar(e.blue, b0, b1)) + Square(AxisFar(e.green, g0, g1)) +
                                 Square(AxisFar(e.red, r0, r1)));
   }
-  region.start = static_cast<std::uint32_t>(into.size());
+  scratch_.clear();
   for (std::size_t i = 0; i < fromCount; ++i) {
-    const Candidate& e = from[i];
+    const Entry& e = entries_[from[i]];
     const std::int32_t near = Square(AxisNear(e.blue, b0, b1)) +
                               Square(AxisNear(e.green, g0, g1)) + Square(AxisNear(e.red, r0, r1));
-    if (near <= bound) into.push_back(e);
+    if (near <= bound) scratch_.push_back(from[i]);
   }
-  region.length = static_cast<std::uint32_t>(into.size()) - region.start;
+}
+
+NearestColorSearch::Region NearestColorSearch::AppendQuads(std::vector<Quad>& pool) const {
+  const Region region{static_cast<std::uint32_t>(pool.size()),
+                      static_cast<std::uint32_t>(QuadsFor(scratch_.size()))};
+  for (std::size_t first = 0; first < scratch_.size(); first += 4) {
+    Quad quad{};
+    for (std::size_t lane = 0; lane < 4; ++lane) {
+      // A short last group repeats the last candidate.
+      const std::uint16_t ordinal = scratch_[std::min(first + lane, scratch_.size() - 1)];
+      const Entry& e = entries_[ordinal];
+      quad.blueGreen[2 * lane] = static_cast<std::int16_t>(e.blue);
+      quad.blueGreen[2 * lane + 1] = static_cast<std::int16_t>(e.green);
+      quad.red[2 * lane] = static_cast<std::int16_t>(e.red);
+      quad.red[2 * lane + 1] = 0;
+      quad.ordinal[lane] = ordinal;
+    }
+    pool.push_back(quad);
+  }
+  return region;
 }
 
 }  // namespace snaplark

@@ -20,8 +20,10 @@ namespace snaplark {
 // entry whose distance to the region's nearest point is at most the smallest
 // farthest-point distance of any entry: it contains the nearest entry and every
 // tie for any colour of the region. A cell picks its candidates from its
-// block's list (a superset of what it needs), so building one is cheap. A small
-// direct-mapped cache in front catches repeated colours.
+// block's list; when the cells' fixed pool is full, a cell searches its block's
+// list instead (a superset, so still exact). Candidates are kept in groups of
+// four for a SIMD distance search. A direct-mapped cache in front catches
+// repeated colours.
 //
 // All memory is taken in the constructor, so Find cannot fail.
 class NearestColorSearch {
@@ -45,18 +47,21 @@ class NearestColorSearch {
     std::int32_t red;
     TColor32 value;
   };
-  // An entry as a region's candidate, with its components at hand.
-  struct Candidate {
-    std::int16_t blue;
-    std::int16_t green;
-    std::int16_t red;
-    std::uint16_t ordinal;  // into entries_, so in index order
+  // Four candidates: blue and green interleaved, red with zeros between, and
+  // their ordinals into entries_ (so in index order). A short list repeats its
+  // last candidate to fill the group, which changes no minimum.
+  struct alignas(16) Quad {
+    std::int16_t blueGreen[8];
+    std::int16_t red[8];
+    std::int32_t ordinal[4];
   };
-  // The candidates of one block or cell; length 0 until built.
+  // A run of a pool: quads of a block or cell (count 0 until built), or a
+  // block's ordinals.
   struct Region {
     std::uint32_t start = 0;
-    std::uint32_t length = 0;
+    std::uint32_t count = 0;
   };
+  static constexpr std::uint32_t kUseBlock = 0xFFFFFFFFu;  // a cell's start when the pool was full
   struct CacheSlot {
     TColor32 key;
     TColor32 value;
@@ -69,7 +74,8 @@ class NearestColorSearch {
   static constexpr std::size_t kMaxCellEntries = std::size_t{1} << kOrdinalBits;
   static constexpr int kBlockShift = 5;  // block edge 32
   static constexpr int kCellShift = 3;   // cell edge 8
-  static constexpr int kCacheBits = 16;
+  static constexpr std::size_t kCellPoolQuads = std::size_t{1} << 16;
+  static constexpr int kCacheBits = 14;
 
   static std::size_t CacheIndex(TColor32 colour) {
     return static_cast<std::size_t>((colour * 2654435761u) >> (32 - kCacheBits));
@@ -80,19 +86,27 @@ class NearestColorSearch {
   TColor32 Search(TColor32 colour);
   TColor32 SearchCell(TColor32 colour);
   TColor32 SearchAll(TColor32 colour) const;
-  // Fills region's list from `from` with the candidates for the cube of edge
-  // 2^shift that holds the colour.
-  void BuildRegion(Region& region, const Candidate* from, std::size_t fromCount,
-                   std::vector<Candidate>& into, std::int32_t blue, std::int32_t green,
-                   std::int32_t red, int shift);
+  TColor32 SearchQuads(const Quad* quads, std::uint32_t count, std::int32_t blue,
+                       std::int32_t green, std::int32_t red) const;
+  // Picks from `from` (ordinals) the candidates for the cube of edge 2^shift
+  // holding the colour, into scratch_.
+  void ChooseCandidates(const std::uint16_t* from, std::size_t fromCount, std::int32_t blue,
+                        std::int32_t green, std::int32_t red, int shift);
+  // Appends scratch_ as quads to the pool; the region they form.
+  Region AppendQuads(std::vector<Quad>& pool) const;
+  // Builds the block holding the colour if needed; the block's index.
+  std::size_t EnsureBlock(std::int32_t blue, std::int32_t green, std::int32_t red);
 
   std::vector<Entry> entries_;  // distinct components, in index order
-  std::vector<Candidate> all_;  // every entry as a candidate
+  std::vector<std::uint16_t> allOrdinals_;
   bool useCells_ = false;
-  std::vector<Region> blocks_;
-  std::vector<Candidate> blockCandidates_;
+  std::vector<Region> blocks_;       // quads in blockQuads_
+  std::vector<Region> blockLists_;   // ordinals in blockOrdinals_
+  std::vector<std::uint16_t> blockOrdinals_;
+  std::vector<Quad> blockQuads_;
   std::vector<Region> cells_;
-  std::vector<Candidate> cellCandidates_;
+  std::vector<Quad> cellQuads_;
+  std::vector<std::uint16_t> scratch_;
   std::vector<std::pair<TColor32, TColor32>> remembered_;  // cache answers that differ, sorted
   std::vector<CacheSlot> cache_;
 };

@@ -2,6 +2,8 @@
 //   octree   BuildOctreePalette
 //   dither   RemapToPalette onto that palette (the picture restored between runs)
 //   total    QuantizeGraphic, as a GIF save runs it
+//   literal  the step-by-step reference reduction (tests/quantize), once per
+//            picture, to show what the tuned code saves
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -11,6 +13,7 @@
 #include "quantize/Dither.h"
 #include "quantize/OctreePalette.h"
 #include "quantize/QuantizeGraphic.h"
+#include "tests/quantize/LiteralQuantizer.h"
 #include "tests/quantize/TestPictures.h"
 
 namespace snaplark {
@@ -63,6 +66,18 @@ void Total(benchmark::State& state, const std::string& name) {
   }
 }
 
+void Literal(benchmark::State& state, const std::string& name) {
+  const TBitmap& original = Sample(name);
+  if (original.Empty()) return state.SkipWithError("sample picture missing");
+  TBitmap picture = original;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Restore(picture, original);
+    state.ResumeTiming();
+    literal::QuantizeGraphic(picture);
+  }
+}
+
 const int registered = [] {
   for (const char* name : testing::kSamplePictures) {
     benchmark::RegisterBenchmark((std::string("octree/") + name).c_str(), Octree, name)
@@ -71,6 +86,9 @@ const int registered = [] {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((std::string("total/") + name).c_str(), Total, name)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("literal/") + name).c_str(), Literal, name)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
   }
   return 0;
 }();
