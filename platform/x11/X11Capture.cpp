@@ -181,7 +181,7 @@ bool X11Capture::CopyWindowArea(WindowId window, const TRect& source, TBitmap& i
   const std::int32_t height = std::max(0, source.Height());
   const TRect wanted = RectFromSize(outer->Left + source.Left, outer->Top + source.Top, width,
                                     height);
-  const TRect screen{0, 0, x_.Screen().width_in_pixels, x_.Screen().height_in_pixels};
+  const TRect screen = x_.RootArea();
   const TRect visible{std::max(wanted.Left, screen.Left), std::max(wanted.Top, screen.Top),
                       std::min(wanted.Right, screen.Right),
                       std::min(wanted.Bottom, screen.Bottom)};

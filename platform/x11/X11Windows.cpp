@@ -243,8 +243,9 @@ std::optional<TPoint> X11Windows::GetCursorPos() {
 WindowId X11Windows::WindowFromPoint(TPoint point) {
   xcb_connection_t* c = x_.Get();
   const auto root = x_.Root();
-  if (point.X < 0 || point.Y < 0 || point.X >= x_.Screen().width_in_pixels ||
-      point.Y >= x_.Screen().height_in_pixels) {
+  const TRect screen = x_.RootArea();
+  if (point.X < screen.Left || point.Y < screen.Top || point.X >= screen.Right ||
+      point.Y >= screen.Bottom) {
     return kNoWindow;
   }
   xcb_window_t current = root;

@@ -109,8 +109,14 @@ xcb_window_t XcbConnection::WindowManagerCheck() const {
   return self.size() == 1 && self[0] == check[0] ? check[0] : 0;
 }
 
+TRect XcbConnection::RootArea() const {
+  auto geometry = SNAPLARK_XCB_REPLY(conn_, xcb_get_geometry, xcb_get_geometry(conn_, Root()));
+  if (!geometry) return TRect{0, 0, screen_->width_in_pixels, screen_->height_in_pixels};
+  return TRect{0, 0, geometry->width, geometry->height};
+}
+
 TRect XcbConnection::PrimaryMonitor() const {
-  const TRect whole{0, 0, screen_->width_in_pixels, screen_->height_in_pixels};
+  const TRect whole = RootArea();
   if (!randr_) return whole;
   auto primary = SNAPLARK_XCB_REPLY(conn_, xcb_randr_get_output_primary,
                                     xcb_randr_get_output_primary(conn_, Root()));

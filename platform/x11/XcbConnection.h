@@ -60,6 +60,9 @@ class XcbConnection {
 
   // The window manager's check window when an EWMH window manager runs, else 0.
   xcb_window_t WindowManagerCheck() const;
+  // The root's size now (it changes when monitors come and go; the size in
+  // the connection's setup data is the one at connection time).
+  TRect RootArea() const;
   // The primary monitor: the RandR primary output's area, else the whole root.
   TRect PrimaryMonitor() const;
 
