@@ -28,7 +28,7 @@ std::size_t QuadsFor(std::size_t candidates) { return (candidates + 3) / 4; }
 
 }  // namespace
 
-NearestColorSearch::NearestColorSearch(const Palette& palette) {
+NearestColorSearch::NearestColorSearch(const Palette& palette, std::size_t cellPoolQuads) {
   const std::int32_t count = palette.EntryCount();
   if (count == 0) {
     entries_.push_back({0, 0, 0, 0});  // an empty table answers black, value 0
@@ -62,7 +62,7 @@ NearestColorSearch::NearestColorSearch(const Palette& palette) {
     // Every block may list every entry; cells share a fixed pool.
     blockOrdinals_.reserve(blocks * n);
     blockQuads_.reserve(blocks * QuadsFor(n));
-    cellQuads_.reserve(kCellPoolQuads);
+    cellQuads_.reserve(cellPoolQuads);
     scratch_.reserve(n);
   }
   cache_.assign(std::size_t{1} << kCacheBits, CacheSlot{0xFFFFFFFFu, 0});

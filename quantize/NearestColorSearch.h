@@ -28,7 +28,11 @@ namespace snaplark {
 // All memory is taken in the constructor, so Find cannot fail.
 class NearestColorSearch {
  public:
-  explicit NearestColorSearch(const Palette& palette);
+  // Room for the cells' candidates, in groups of four (3 MiB; a photograph
+  // needs about a twentieth of it).
+  static constexpr std::size_t kCellPoolQuads = std::size_t{1} << 16;
+
+  explicit NearestColorSearch(const Palette& palette, std::size_t cellPoolQuads = kCellPoolQuads);
 
   // colour: blue | green << 8 | red << 16, top byte 0.
   TColor32 Find(TColor32 colour) {
@@ -74,7 +78,6 @@ class NearestColorSearch {
   static constexpr std::size_t kMaxCellEntries = std::size_t{1} << kOrdinalBits;
   static constexpr int kBlockShift = 5;  // block edge 32
   static constexpr int kCellShift = 3;   // cell edge 8
-  static constexpr std::size_t kCellPoolQuads = std::size_t{1} << 16;
   static constexpr int kCacheBits = 14;
 
   static std::size_t CacheIndex(TColor32 colour) {

@@ -116,8 +116,9 @@ TEST(Palette, AnEmptyTableAnswersBlack) {
 }
 
 // The fast search must give, for every colour, what the full search gives.
-void ExpectSearchMatches(Palette& palette, std::mt19937& rng, int samples) {
-  NearestColorSearch search(palette);
+void ExpectSearchMatches(Palette& palette, std::mt19937& rng, int samples,
+                         std::size_t cellPoolQuads = NearestColorSearch::kCellPoolQuads) {
+  NearestColorSearch search(palette, cellPoolQuads);
   std::uniform_int_distribution<std::uint32_t> any(0, 0xFFFFFF);
   for (int i = 0; i < samples; ++i) {
     const TColor32 q = any(rng);
@@ -154,6 +155,29 @@ TEST(NearestColorSearch, AgreesWithTheFullSearchOnManyPalettes) {
   }
   for (std::int32_t j = 0; i < 200; ++i, ++j) lattice.SetEntry(i, (j % 4) * 64, 0, 128);
   ExpectSearchMatches(lattice, rng, 50000);
+}
+
+TEST(NearestColorSearch, StaysExactWhenTheCellPoolRunsOut) {
+  // With little or no room for cells, colours are searched in their block's list.
+  std::mt19937 rng(8);
+  std::uniform_int_distribution<std::int32_t> component(0, 255);
+  Palette palette(256);
+  for (std::int32_t i = 0; i < 255; ++i) {
+    palette.SetEntry(i, component(rng), component(rng), component(rng));
+  }
+  for (const std::size_t pool : {std::size_t{0}, std::size_t{40}}) {
+    ExpectSearchMatches(palette, rng, 20000, pool);
+  }
+}
+
+TEST(NearestColorSearch, HugeTablesUseThePlainSearch) {
+  std::mt19937 rng(9);
+  std::uniform_int_distribution<std::int32_t> component(0, 255);
+  Palette palette(6000);
+  for (std::int32_t i = 0; i < 6000; i += 1 + i % 2) {
+    palette.SetEntry(i, component(rng), component(rng), component(rng));
+  }
+  ExpectSearchMatches(palette, rng, 2000);
 }
 
 TEST(NearestColorSearch, KeepsTheAnswersThePaletteRemembers) {
