@@ -35,7 +35,8 @@ peak_mb() {  # command... -> peak resident set size in MB
 
 compare() {  # picture task snaplark-command peer-command
   local picture=$1 task=$2 ours=$3 peer=$4 json="$work/$1-$2.json"
-  hyperfine --style none --warmup 1 --runs "$runs" --export-json "$json" "$ours" "$peer" >/dev/null
+  hyperfine --style none --warmup 1 --runs "$runs" --export-json "$json" "$ours" "$peer" \
+    >/dev/null 2>>"$work/hyperfine.log"
   printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$picture" "$task" "$(median_ms "$json" 0)" "$(median_ms "$json" 1)" \
     "$(peak_mb bash -c "$ours")" "$(peak_mb bash -c "$peer")" >> "$work/medians.tsv"
 }
@@ -53,7 +54,8 @@ for png in "$images"/*.png; do
 done
 
 echo "snaplark convert vs ImageMagick ($magick, GIF) and cjpeg (JPEG); medians of $runs runs"
-echo "ratio = snaplark time / peer time; speed-up = peer time / snaplark time"
+echo "ratio = snaplark time / peer time; speed-up = peer time / snaplark time;"
+echo "peak MB = largest resident set of one run (snaplark/peer). Load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 awk -F'\t' '
   BEGIN {
     printf "%-20s %-8s %12s %10s %7s %9s %13s\n", "picture", "task", "snaplark ms", "peer ms", "ratio", "speed-up", "peak MB s/p"
