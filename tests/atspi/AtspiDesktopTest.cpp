@@ -282,5 +282,44 @@ TEST_F(AtspiDesktopTest, HelperKilledBetweenQueriesIsReplaced) {
             Alpha().screenRect);
 }
 
+// A suite of its own, last: it kills the accessibility bus, which the
+// session bus then starts anew.
+class AtspiBusRestartTest : public snaplark::testing::XServerFixture {
+ public:
+  static void SetUpTestSuite() {
+    setenv("SNAPLARK_ATSPI_HELPER", SNAPLARK_ATSPI_QUERY, 1);
+    XServerFixture::SetUpTestSuite();
+    ShareDisplayWithSessionBus();
+  }
+};
+
+TEST_F(AtspiBusRestartTest, HelperFollowsARestartedBus) {
+  QtAccessibleClient client(200, 200);
+  const TRect alpha = client.Buttons().at(0).screenRect;
+  AtspiObjectLocator locator;
+  ASSERT_EQ(AskUntilAnswered(locator, Centre(alpha), client.Pid()), alpha);
+  const int helper = locator.HelperPid();
+  const pid_t bus = AccessibilityBusPid();
+  ASSERT_NE(bus, 0);
+  ASSERT_EQ(kill(bus, SIGKILL), 0);
+  // The helper ends by itself once it sees its bus gone.
+  bool ended = false;
+  for (int attempt = 0; attempt < 100 && !ended; ++attempt) {
+    std::this_thread::sleep_for(50ms);
+    for (const pid_t zombie : ZombieChildren()) ended = ended || zombie == helper;
+  }
+  EXPECT_TRUE(ended) << "the helper kept a dead bus";
+  EXPECT_EQ(locator.ObjectRectAt(Centre(alpha), client.Pid()), std::nullopt);
+  EXPECT_TRUE(Reaped(helper));
+  // A new helper connects to the new bus (Qt programs already running stay
+  // on the dead one, so a program started now is the one to find).
+  QtAccessibleClient fresh(700, 450);
+  const TRect beta = fresh.Buttons().at(1).screenRect;
+  EXPECT_EQ(AskUntilAnswered(locator, Centre(beta), fresh.Pid()), beta);
+  EXPECT_NE(locator.HelperPid(), helper);
+  EXPECT_NE(AccessibilityBusPid(), bus);
+  EXPECT_TRUE(ZombieChildren().empty());
+}
+
 }  // namespace
 }  // namespace snaplark::atspi

@@ -121,6 +121,12 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_DFL);
 
   if (atspi_init() != 0) return 3;  // no accessibility bus
+  // A bus that goes away (its launcher restarted it) ends this helper, so the
+  // locator starts a new one that connects to the new bus, instead of this
+  // one answering "none" forever.
+  if (DBusConnection* bus = atspi_get_a11y_bus()) {
+    dbus_connection_set_exit_on_disconnect(bus, TRUE);
+  }
   if (settings.timeoutMs > 0) {
     atspi_set_timeout(static_cast<gint>(settings.timeoutMs), 0);
   }
