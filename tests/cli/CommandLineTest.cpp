@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -235,6 +236,23 @@ TEST(Convert, FailuresExitWith1AndAClearMessage) {
   EXPECT_EQ(cannotCreate.code, 1);
   EXPECT_EQ(cannotCreate.err, "Cannot create file " + unwritable + ".\n");
   EXPECT_FALSE(FileExists(dir.File("o.bmp")));
+}
+
+// The real executable hands the exit codes to the shell.
+TEST(Convert, TheExecutableExitsWith0And1And2) {
+  const std::string binary = SNAPLARK_BINARY_DIR "/cli/snaplark-cli";
+  TempDir dir;
+  const std::string input = MakeInput(dir, "in.ppm", 6, 4);
+  const auto exitCode = [&](const std::string& args) {
+    const int status = ::system((binary + " " + args + " 2>/dev/null").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(exitCode("convert " + input + " " + dir.File("out.gif")), 0);
+  EXPECT_EQ(exitCode("convert " + dir.File("missing.ppm") + " " + dir.File("out.bmp")), 1);
+  EXPECT_EQ(exitCode("convert " + input + " " + dir.File("out.tiff")), 2);
+  EXPECT_EQ(exitCode("--version >/dev/null"), 0);
+  EXPECT_TRUE(FileExists(dir.File("out.gif")));
+  EXPECT_FALSE(FileExists(dir.File("out.bmp")));
 }
 
 }  // namespace
