@@ -23,6 +23,23 @@ WindowId FakePlatform::AddWindow(const Window& window) {
   return id;
 }
 
+WindowId FakePlatform::AddTopLevel(const TRect& rect, const std::string& title, WindowId owner,
+                                   bool visible) {
+  Window w;
+  w.rect = rect;
+  w.title = title;
+  w.owner = owner;
+  w.visible = visible;
+  return AddWindow(w);
+}
+
+WindowId FakePlatform::AddChild(WindowId parent, const TRect& rect) {
+  Window w;
+  w.rect = rect;
+  w.parent = parent;
+  return AddWindow(w);
+}
+
 FakePlatform::Window* FakePlatform::Find(WindowId id) {
   const auto it = windows_.find(id);
   return it == windows_.end() ? nullptr : &it->second;

@@ -38,6 +38,9 @@ class FakePlatform : public Platform,
   // ---- scripting ----
   // Adds a window on top of all others (top-level when it has no parent); returns its id.
   WindowId AddWindow(const Window& window);
+  WindowId AddTopLevel(const TRect& rect, const std::string& title, WindowId owner = kNoWindow,
+                       bool visible = true);
+  WindowId AddChild(WindowId parent, const TRect& rect);
   Window* Find(WindowId id);
   void RemoveWindow(WindowId id);  // and its children
   void RaiseWindow(WindowId id);
