@@ -57,7 +57,12 @@ TEST_F(SettingsFile, ExitWritesWhatTheFieldHoldsThen) {
 }
 
 TEST_F(SettingsFile, UnwritableFileShowsTheErrorAndShutdownGoesOn) {
-  const std::string unwritable = folder.filePath("missing-folder/snaplark.INI").toStdString();
+  // A folder that cannot exist, because a file holds its name (root may write anywhere else).
+  {
+    QFile blocker(folder.filePath("not-a-folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  }
+  const std::string unwritable = folder.filePath("not-a-folder/snaplark.INI").toStdString();
   snaplark::testing::ModalCloser closer;
   Create(unwritable);
   form->show();

@@ -1,0 +1,162 @@
+// The window on a real X server with a window manager: the desktop capture
+// against an independent capture, and the Print Screen hot key while another
+// program has the focus.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdlib>
+#include <memory>
+
+#include "app/MainWindowLifetime.h"
+#include "app/TApplication.h"
+#include "app/TVireoForm1.h"
+#include "tests/support/Subprocess.h"
+#include "tests/support/TestClient.h"
+#include "tests/support/TestPattern.h"
+#include "tests/support/XServer.h"
+#include "tests/support/XwdCapture.h"
+
+namespace snaplark {
+namespace {
+
+using testing::ScreenShot;
+using testing::TestClient;
+using testing::XwdRootCapture;
+
+// The X server first, then Qt on it.
+class X11AppEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    server_ = std::make_unique<testing::XServer>();
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    ::setenv("SNAPLARK_PLATFORM", "x11", 1);
+    app_ = std::make_unique<TApplication>(argc_, argv_);
+  }
+  void TearDown() override {
+    app_.reset();
+    server_.reset();
+  }
+
+ private:
+  int argc_ = 1;
+  char name_[16] = "app_x11_tests";
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<testing::XServer> server_;
+  std::unique_ptr<TApplication> app_;
+};
+[[maybe_unused]] auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new X11AppEnvironment);
+
+class X11MainWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform = CreatePlatform();
+    form = CreateMainWindow(*platform, folder.filePath("snaplark.INI").toStdString());
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  }
+  void TearDown() override {
+    DestroyMainWindow(std::move(form));
+    platform.reset();
+  }
+  void HideAndSettle() {
+    form->hide();
+    QApplication::processEvents();
+    QTest::qWait(300);
+  }
+
+  QTemporaryDir folder;
+  std::unique_ptr<Platform> platform;
+  std::unique_ptr<TVireoForm1> form;
+};
+
+// Where the client area of a test client's window lies on the screen.
+QPoint ClientOrigin(TestClient& client, std::uint32_t window) {
+  int x = 0, y = 0, w = 0, h = 0;
+  const std::string geometry = client.Command("geometry " + std::to_string(window));
+  EXPECT_EQ(std::sscanf(geometry.c_str(), "%d %d %d %d", &x, &y, &w, &h), 4);
+  return {x, y};
+}
+
+void ExpectKnownPicture(const QImage& picture, QPoint origin) {
+  for (const QPoint p : {QPoint(0, 0), QPoint(17, 5), QPoint(333, 222)}) {
+    EXPECT_EQ(picture.pixel(origin + p) & 0xFFFFFFu, testing::PatternPixel(p.x(), p.y())) << p.x() << "," << p.y();
+  }
+}
+
+void ExpectSameAsScreen(const ScreenShot& screen, const QImage& picture, const char* what) {
+  ASSERT_EQ(picture.width(), screen.width) << what;
+  ASSERT_EQ(picture.height(), screen.height) << what;
+  int mismatches = 0;
+  for (int y = 0; y < screen.height; ++y) {
+    for (int x = 0; x < screen.width; ++x) {
+      const std::uint32_t expected = screen.At(x, y) & 0xFFFFFFu;
+      const std::uint32_t actual = picture.pixel(x, y) & 0xFFFFFFu;
+      if (expected != actual && ++mismatches <= 5)
+        ADD_FAILURE() << what << " differs at (" << x << ", " << y << "): " << std::hex << actual << " instead of "
+                      << expected;
+    }
+  }
+  EXPECT_EQ(mismatches, 0) << what;
+}
+
+TEST_F(X11MainWindow, DesktopCaptureEqualsAnIndependentCapture) {
+  TestClient client;
+  const auto known = client.Window("window x=100 y=80 w=900 h=700 pattern=1 title=Known picture");
+  client.Window("window x=1300 y=600 w=400 h=300 color=3060c0 title=Blue");
+  form->PageControl1->setCurrentWidget(form->CapturePage);
+  QTest::qWait(300);  // both windows painted
+  QTest::mouseClick(form->DesktopButton, Qt::LeftButton);
+  EXPECT_TRUE(form->isVisible());
+  const QImage preview = form->PreviewImage->pixmap().toImage();
+
+  HideAndSettle();  // the independent capture must see the same screen: without Snaplark
+  const ScreenShot screen = XwdRootCapture();
+  ExpectSameAsScreen(screen, preview, "preview");
+  ExpectKnownPicture(preview, ClientOrigin(client, known));
+}
+
+TEST_F(X11MainWindow, CaptureCommandEqualsAnIndependentCapture) {
+  TestClient client;
+  const auto known = client.Window("window x=300 y=200 w=1000 h=600 pattern=1 title=Known picture");
+  HideAndSettle();
+  const QString bmp = folder.filePath("x.bmp");
+  const std::string command = std::string(SNAPLARK_BINARY_DIR) + "/app/snaplark capture desktop -o " + bmp.toStdString();
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const ScreenShot screen = XwdRootCapture();
+  QImage written(bmp);
+  ASSERT_FALSE(written.isNull());
+  ExpectSameAsScreen(screen, written, "capture desktop -o x.bmp");
+  ExpectKnownPicture(written, ClientOrigin(client, known));
+}
+
+TEST_F(X11MainWindow, PrintScreenReachesTheWindowWhileAnotherProgramHasTheFocus) {
+  ASSERT_TRUE(form->HoldsPrintScreenKey());
+  TestClient client;
+  const auto other = client.Window("window x=400 y=300 w=300 h=200 color=808080 title=Other program");
+  HideAndSettle();
+  client.Command("focus " + std::to_string(other));
+  client.Sync();
+  // The other program has the keyboard: an ordinary key reaches it.
+  ASSERT_EQ(std::system("xdotool key a"), 0);
+  QTest::qWait(200);
+  client.Sync();
+  const std::vector<std::string> before = client.TakeEvents();
+  ASSERT_FALSE(before.empty());
+  EXPECT_NE(before.back().find("key"), std::string::npos) << before.back();
+
+  ASSERT_EQ(std::system("xdotool key Print"), 0);
+  QTRY_VERIFY_WITH_TIMEOUT(form->isVisible(), 5000);
+  client.Sync();
+  for (const std::string& event : client.TakeEvents()) {
+    EXPECT_EQ(event.find("Print"), std::string::npos) << "the other program got the key: " << event;
+  }
+}
+
+}  // namespace
+}  // namespace snaplark
