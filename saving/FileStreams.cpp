@@ -68,7 +68,10 @@ std::string ResolveLink(const std::string& fileName) {
 AtomicFileStream::AtomicFileStream(const std::string& fileName)
     : fileName_(fileName), targetName_(ResolveLink(fileName)) {
   if (fileName.empty() || fileName.back() == '/') throw EFCreateError(fileName);
-  const std::string prefix = FolderOf(targetName_) + "/." + BaseNameOf(targetName_) + ".";
+  // The base name is shortened so that a name near the file-name limit still
+  // leaves room for the temporary file's dot and suffix.
+  const std::string prefix =
+      FolderOf(targetName_) + "/." + BaseNameOf(targetName_).substr(0, 200) + ".";
   std::mt19937_64 random(std::random_device{}() ^
                          static_cast<std::uint64_t>(
                              std::chrono::steady_clock::now().time_since_epoch().count()));

@@ -104,6 +104,15 @@ TEST(AtomicSave, AFileThatCannotBeCreatedNamesTheTargetTheUserGave) {
   EXPECT_EQ(entries, (std::vector<std::string>{"a-folder", "plain-file"}));
 }
 
+TEST(AtomicSave, ANameAtTheFileNameLimitCanBeSaved) {
+  TempDir dir;
+  const std::string name = dir.File(std::string(251, 'n') + ".bmp");  // 255 bytes
+  TBitmap picture = MakeGradient(4, 4);
+  SaveGraphic(picture, name, kSaveFormatBmp);
+  EXPECT_TRUE(FileExists(name));
+  EXPECT_EQ(dir.Entries().size(), 1u);
+}
+
 TEST(AtomicSave, AnUnknownFormatCodeWritesNothing) {
   TempDir dir;
   TBitmap picture = MakeGradient(4, 4);
