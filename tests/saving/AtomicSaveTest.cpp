@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <functional>
@@ -77,6 +80,41 @@ TEST(AtomicSave, AShortWriteRaisesStreamWriteErrorAndKeepsTheOldFile) {
     EXPECT_EQ(ReadBytes(name), kOldContents) << "format " << int{format};
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"full.out"}) << "format " << int{format};
   }
+}
+
+// A full disk: a 64 KiB tmpfs mounted in a private mount namespace of a child
+// process (needs root; skipped elsewhere). The child reports by exit code.
+TEST(AtomicSave, AFullDiskRaisesStreamWriteErrorAndKeepsTheOldFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  TempDir dir;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", dir.Path().c_str(), "tmpfs", 0, "size=64k") != 0)
+      ::_exit(77);
+    const std::string name = dir.File("shot.bmp");
+    WriteBytes(name, "old");
+    TBitmap picture = MakeGradient(300, 300);  // 360 KB
+    int code = 10;
+    try {
+      SaveGraphic(picture, name, kSaveFormatBmp);
+    } catch (const EWriteError&) {
+      code = 0;
+    } catch (...) {
+      code = 11;
+    }
+    if (code == 0 && ReadBytes(name) != kOldContents) code = 12;
+    if (code == 0 && dir.Entries() != std::vector<std::string>{"shot.bmp"}) code = 13;
+    ::umount(dir.Path().c_str());
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace here";
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "10: no error, 11: another error, 12: old file changed, 13: files left behind";
 }
 
 TEST(AtomicSave, AShortWriteLeavesNoFileWhereThereWasNone) {
