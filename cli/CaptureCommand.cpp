@@ -1,5 +1,6 @@
 #include "cli/CaptureCommand.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
@@ -64,8 +65,14 @@ CaptureRequest ParseRequest(int argc, char** argv) {
 }  // namespace
 
 std::optional<WindowId> ParseWindowId(const std::string& text) {
-  if (text.empty() || text[0] == '-' || text[0] == '+') return std::nullopt;
   const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  // Digits only: strtoull alone would also take blanks and signs.
+  const std::size_t first = hex ? 2 : 0;
+  if (text.size() <= first) return std::nullopt;
+  for (std::size_t i = first; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (hex ? !std::isxdigit(c) : !std::isdigit(c)) return std::nullopt;
+  }
   char* end = nullptr;
   errno = 0;
   const unsigned long long id = std::strtoull(text.c_str() + (hex ? 2 : 0), &end, hex ? 16 : 10);
