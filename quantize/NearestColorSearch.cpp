@@ -117,22 +117,31 @@ TColor32 NearestColorSearch::SearchCell(TColor32 colour) {
   const std::int32_t qb = BlueOf(colour);
   const std::int32_t qg = GreenOf(colour);
   const std::int32_t qr = RedOf(colour);
-  Region& cell = cells_[RegionIndex(qb, qg, qr, kCellShift)];
-  if (cell.count == 0) {
-    const std::size_t block = EnsureBlock(qb, qg, qr);
-    const Region list = blockLists_[block];
-    ChooseCandidates(blockOrdinals_.data() + list.start, list.count, qb, qg, qr, kCellShift);
-    if (cellQuads_.size() + QuadsFor(scratch_.size()) <= cellQuads_.capacity()) {
-      cell = AppendQuads(cellQuads_);
-    } else {
-      cell = {kUseBlock, 1};
+  const std::size_t index = RegionIndex(qb, qg, qr, kCellShift);
+  // Neighbouring pixels mostly fall in the same cell; its list is at hand.
+  if (index != lastCell_) {
+    Region& cell = cells_[index];
+    if (cell.count == 0) {
+      const std::size_t block = EnsureBlock(qb, qg, qr);
+      const Region list = blockLists_[block];
+      ChooseCandidates(blockOrdinals_.data() + list.start, list.count, qb, qg, qr, kCellShift);
+      if (cellQuads_.size() + QuadsFor(scratch_.size()) <= cellQuads_.capacity()) {
+        cell = AppendQuads(cellQuads_);
+      } else {
+        cell = {kUseBlock, 1};
+      }
     }
+    if (cell.start == kUseBlock) {
+      const Region& block = blocks_[EnsureBlock(qb, qg, qr)];
+      lastQuads_ = blockQuads_.data() + block.start;
+      lastCount_ = block.count;
+    } else {
+      lastQuads_ = cellQuads_.data() + cell.start;
+      lastCount_ = cell.count;
+    }
+    lastCell_ = index;
   }
-  if (cell.start == kUseBlock) {
-    const Region& block = blocks_[EnsureBlock(qb, qg, qr)];
-    return SearchQuads(blockQuads_.data() + block.start, block.count, qb, qg, qr);
-  }
-  return SearchQuads(cellQuads_.data() + cell.start, cell.count, qb, qg, qr);
+  return SearchQuads(lastQuads_, lastCount_, qb, qg, qr);
 }
 
 TColor32 NearestColorSearch::SearchQuads(const Quad* quads, std::uint32_t count,

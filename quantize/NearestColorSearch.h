@@ -110,6 +110,9 @@ class NearestColorSearch {
   std::vector<Region> cells_;
   std::vector<Quad> cellQuads_;
   std::vector<std::uint16_t> scratch_;
+  std::size_t lastCell_ = ~std::size_t{0};  // the cell searched last and its quads
+  const Quad* lastQuads_ = nullptr;
+  std::uint32_t lastCount_ = 0;
   std::vector<std::pair<TColor32, TColor32>> remembered_;  // cache answers that differ, sorted
   std::vector<CacheSlot> cache_;
 };
