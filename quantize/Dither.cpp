@@ -52,8 +52,10 @@ void DitherRows(PixelBuffer& pixels, NearestColorSearch& search, ErrorRow& error
   const std::int32_t height = pixels.Height();
   const std::int16_t* limit = incoming.Centre();
   bool oddRow = false;
-  TColor32 lastQuery = 0xFFFFFFFFu;  // no colour asked yet
+  constexpr TColor32 kNoColour = 0xFFFFFFFFu;  // no 24-bit colour has a top byte
+  TColor32 lastQuery = kNoColour;
   TColor32 lastAnswer = 0;
+  TColor32 exactColour = kNoColour;  // lastQuery, when its answer is that very colour
   for (std::int32_t y = 0; y < height; ++y) {
     TColor32* row = pixels.ScanLine(y);
     const std::ptrdiff_t dir = oddRow ? -1 : 1;
@@ -68,6 +70,20 @@ void DitherRows(PixelBuffer& pixels, NearestColorSearch& search, ErrorRow& error
     for (std::int32_t n = 0; n < width; ++n, x += dir, p += step) {
       const std::int32_t* in = p + step;  // this column's triple
       const TColor32 pixel = row[x];
+      // Inside a flat area of a palette colour no error arrives and none
+      // leaves: the pixel keeps that colour and the error terms just shift.
+      if (((cur0 | cur1 | cur2 | in[0] | in[1] | in[2]) == 0) &&
+          (pixel & 0xFFFFFFu) == exactColour) {
+        row[x] = lastAnswer;
+        p[0] = prev0;
+        p[1] = prev1;
+        p[2] = prev2;
+        prev0 = below0;
+        prev1 = below1;
+        prev2 = below2;
+        below0 = below1 = below2 = 0;
+        continue;
+      }
       const std::int32_t c0 = Clamp255(limit[cur0 + in[0]] + BlueOf(pixel));
       const std::int32_t c1 = Clamp255(limit[cur1 + in[1]] + GreenOf(pixel));
       const std::int32_t c2 = Clamp255(limit[cur2 + in[2]] + RedOf(pixel));
@@ -78,6 +94,7 @@ void DitherRows(PixelBuffer& pixels, NearestColorSearch& search, ErrorRow& error
       if (query != lastQuery) {
         lastQuery = query;
         lastAnswer = search.Find(query);
+        exactColour = (lastAnswer & 0xFFFFFFu) == query ? query : kNoColour;
       }
       const TColor32 t = lastAnswer;
       row[x] = t;
