@@ -12,6 +12,10 @@ namespace snaplark {
 // arithmetic shift by 4) and limited by the error-limit table. The whole 32-bit
 // value is written, so a pixel's top byte becomes that of its entry (0x02 for
 // an entry that was set, 0 for one that never was).
+//
+// Colours are answered as Palette::NearestColor would answer them, honouring
+// what the palette already remembers; the pass keeps its own answers to
+// itself rather than adding each searched colour to the palette's cache.
 void DitherToPalette(TBitmap32& bitmap, Palette& palette);
 
 // The same on the picture itself, which afterwards is a 32-bit
