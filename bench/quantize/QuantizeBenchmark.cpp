@@ -19,12 +19,29 @@
 namespace snaplark {
 namespace {
 
+// A 3840x2160 picture: the 1080p one four times over, two by two.
+TBitmap TwoByTwo(const TBitmap& picture) {
+  TBitmap large;
+  if (picture.Empty()) return large;
+  const std::int32_t w = picture.Width(), h = picture.Height();
+  large.SetSize(2 * w, 2 * h);
+  for (std::int32_t y = 0; y < 2 * h; ++y) {
+    const TColor32* source = picture.ScanLine(y % h);
+    std::memcpy(large.ScanLine(y), source, sizeof(TColor32) * static_cast<std::size_t>(w));
+    std::memcpy(large.ScanLine(y) + w, source, sizeof(TColor32) * static_cast<std::size_t>(w));
+  }
+  return large;
+}
+
+// name: a sample picture, or one with "@4k" appended for its 3840x2160 version.
 const TBitmap& Sample(const std::string& name) {
   static std::map<std::string, TBitmap> cache;
   auto it = cache.find(name);
   if (it == cache.end()) {
-    it = cache.emplace(name, testing::ReadPpm(std::string(QUANTIZE_PICTURE_DIR) + "/" + name + ".ppm"))
-             .first;
+    const auto at = name.find("@4k");
+    const std::string base = name.substr(0, at);
+    TBitmap picture = testing::ReadPpm(std::string(QUANTIZE_PICTURE_DIR) + "/" + base + ".ppm");
+    it = cache.emplace(name, at == std::string::npos ? std::move(picture) : TwoByTwo(picture)).first;
   }
   return it->second;
 }
@@ -89,6 +106,10 @@ const int registered = [] {
     benchmark::RegisterBenchmark((std::string("literal/") + name).c_str(), Literal, name)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
+  }
+  for (const char* name : {"desktop_mixed_1080@4k", "photo_cups_1080@4k"}) {
+    benchmark::RegisterBenchmark((std::string("total/") + name).c_str(), Total, name)
+        ->Unit(benchmark::kMillisecond);
   }
   return 0;
 }();
