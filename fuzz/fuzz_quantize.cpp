@@ -6,6 +6,8 @@
 // Input: width byte, height byte, mode byte, then pixel data. Mode bit 0
 // chooses raw 4-byte pixels, else one byte per pixel indexing a table of up
 // to 16 colours given first (fewer colours, more ties and equal counts).
+// Mode bit 1 repeats the picture 5 x 5 times, so large pictures (counted
+// with the presence bitmap rather than by sorting) are covered too.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -49,13 +51,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if ((mode & 1) == 0) {
     for (std::uint32_t i = 0; i < tableSize; ++i) table[i] = in.Word();
   }
-  TBitmap picture;
-  picture.SetSize(width, height);
+  TBitmap tile;
+  tile.SetSize(width, height);
   for (std::int32_t y = 0; y < height; ++y) {
     for (std::int32_t x = 0; x < width; ++x) {
-      picture.ScanLine(y)[x] = (mode & 1) ? in.Word() : table[in.Byte() % tableSize];
+      tile.ScanLine(y)[x] = (mode & 1) ? in.Word() : table[in.Byte() % tableSize];
     }
   }
+  TBitmap picture = tile;
+  if (mode & 2) {
+    picture.SetSize(5 * width, 5 * height);
+    for (std::int32_t y = 0; y < 5 * height; ++y) {
+      for (std::int32_t x = 0; x < 5 * width; ++x) {
+        picture.ScanLine(y)[x] = tile.ScanLine(y % height)[x % width];
+      }
+    }
+  }
+  const std::int32_t fullWidth = picture.Width();
+  const std::int32_t fullHeight = picture.Height();
   const TBitmap original = picture;
 
   const auto palette = BuildOctreePalette(original);
@@ -64,10 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   QuantizeGraphic(picture);
   Check(picture.PixelFormat() == TPixelFormat::pf32bit);
-  Check(picture.Width() == width && picture.Height() == height);
+  Check(picture.Width() == fullWidth && picture.Height() == fullHeight);
   std::set<TColor32> seen;
-  for (std::int32_t y = 0; y < height; ++y) {
-    for (std::int32_t x = 0; x < width; ++x) {
+  for (std::int32_t y = 0; y < fullHeight; ++y) {
+    for (std::int32_t x = 0; x < fullWidth; ++x) {
       const TColor32 c = picture.ScanLine(y)[x];
       Check(values.count(c) == 1);
       Check((c >> 24) == 0x02 || c == 0);
@@ -76,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Check(seen.size() <= 256);
 
-  if (static_cast<std::int64_t>(width) * height <= 1024) {
+  if (static_cast<std::int64_t>(fullWidth) * fullHeight <= 1024) {
     TBitmap slow = original;
     literal::QuantizeGraphic(slow);
     Check(slow.Pixels() == picture.Pixels());
