@@ -1,4 +1,5 @@
 // Start-up and shutdown of the main window: settings file and hot keys.
+#include <QAbstractEventDispatcher>
 #include <QDir>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -6,6 +7,7 @@
 #include <QTabWidget>
 
 #include "app/DirectoryTree.h"
+#include "app/ErrorBox.h"
 #include "app/TVireoForm1.h"
 #include "controls/widgets/TMultiBaseEdit.h"
 #include "platform/IniFile.h"
@@ -35,12 +37,21 @@ void TVireoForm1::FormCreate() {
   if (descriptor >= 0 && hotKeyNotifier_ == nullptr) {
     hotKeyNotifier_ = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
     connect(hotKeyNotifier_, &QSocketNotifier::activated, this, [this] { ReadHotKeyPresses(); });
+    // A press read from the connection while another call waited for its
+    // reply sits in a queue and leaves the descriptor quiet: look each time
+    // the loop is about to wait.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+      connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+              [this] { RunGuarded([this] { ReadHotKeyPresses(); }); });
+    }
   }
 }
 
 void TVireoForm1::FormDestroy() {
   IHotKeys& hotKeys = platform_.HotKeys();
   if (hotKeyNotifier_ != nullptr) hotKeyNotifier_->setEnabled(false);
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+    disconnect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, nullptr);
   hotKeys.UnregisterHotKey(kHotKeyPause);
   hotKeys.UnregisterHotKey(kHotKeyPrint);
   TIniFile settings(settingsPath_);

@@ -97,10 +97,22 @@ void TVireoForm1::Dispatch(TMessage& message) {
 }
 
 void TVireoForm1::ReadHotKeyPresses() {
-  for (const int id : platform_.HotKeys().TakeHotKeyPresses()) {
+  std::vector<int> presses = platform_.HotKeys().TakeHotKeyPresses();
+  if (presses.empty()) return;
+  pendingHotKeys_.insert(pendingHotKeys_.end(), presses.begin(), presses.end());
+  if (hotKeyDispatchPosted_) return;
+  hotKeyDispatchPosted_ = true;
+  // Handled as a message of the window's own loop, one press after another.
+  QMetaObject::invokeMethod(this, [this] { DispatchHotKeyPresses(); }, Qt::QueuedConnection);
+}
+
+void TVireoForm1::DispatchHotKeyPresses() {
+  hotKeyDispatchPosted_ = false;
+  while (!pendingHotKeys_.empty()) {
     TMessage message;
     message.Msg = WM_HOTKEY;
-    message.WParam = static_cast<std::uintptr_t>(id);
+    message.WParam = static_cast<std::uintptr_t>(pendingHotKeys_.front());
+    pendingHotKeys_.pop_front();
     Dispatch(message);
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QWidget>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -92,7 +93,9 @@ class TVireoForm1 : public QWidget, public TVireoControls {
   void CaptureWindow(WindowId window);
   void CaptureWindowArea(WindowId window, TRect rect);
   void ShowPreview();
+  // Takes the presses the desktop has delivered and queues their dispatch.
   void ReadHotKeyPresses();
+  void DispatchHotKeyPresses();
   void SetMainWindowVisible(bool visible);
 
   // The main-window state record.
@@ -116,6 +119,8 @@ class TVireoForm1 : public QWidget, public TVireoControls {
   QSocketNotifier* hotKeyNotifier_ = nullptr;
   bool holdsPause_ = false;
   bool holdsPrintScreen_ = false;
+  std::deque<int> pendingHotKeys_;
+  bool hotKeyDispatchPosted_ = false;
 };
 
 }  // namespace snaplark

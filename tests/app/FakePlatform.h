@@ -52,6 +52,11 @@ class FakeHotKeys : public IHotKeys {
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(fds_[1], &byte, 1);
   }
+  // A press already read off the connection by another call: it waits in a
+  // queue and the descriptor stays quiet.
+  void PressQuietly(int id) {
+    if (registered.count(id)) pending_.push_back(id);
+  }
 
  private:
   int fds_[2] = {-1, -1};

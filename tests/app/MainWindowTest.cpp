@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "FormFixture.h"
+#include "WaitUntil.h"
 #include "controls/widgets/TMultiBaseEdit.h"
 
 using namespace snaplark;
@@ -175,10 +176,17 @@ TEST_F(MainWindow, HotKeyInModeZeroShowsTheWindow) {
   CreateAndShow();
   form->hide();
   platform.hotKeys.Press(kHotKeyPrint);
-  QTRY_VERIFY_WITH_TIMEOUT(form->isVisible(), 2000);
+  EXPECT_TRUE(snaplark::testing::WaitUntil([&] { return form->isVisible(); }, 2000));
   form->hide();
   platform.hotKeys.Press(kHotKeyPause);
-  QTRY_VERIFY_WITH_TIMEOUT(form->isVisible(), 2000);
+  EXPECT_TRUE(snaplark::testing::WaitUntil([&] { return form->isVisible(); }, 2000));
+}
+
+TEST_F(MainWindow, PressWaitingInTheQueueIsNotForgotten) {
+  CreateAndShow();
+  form->hide();
+  platform.hotKeys.PressQuietly(kHotKeyPrint);
+  EXPECT_TRUE(snaplark::testing::WaitUntil([&] { return form->isVisible(); }, 2000));
 }
 
 TEST_F(MainWindow, OtherMessagesAreLeftAlone) {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "WaitUntil.h"
 #include "app/MainWindowLifetime.h"
 #include "app/TApplication.h"
 #include "app/TVireoForm1.h"
@@ -151,7 +152,7 @@ TEST_F(X11MainWindow, PrintScreenReachesTheWindowWhileAnotherProgramHasTheFocus)
   EXPECT_NE(before.back().find("key"), std::string::npos) << before.back();
 
   ASSERT_EQ(std::system("xdotool key Print"), 0);
-  QTRY_VERIFY_WITH_TIMEOUT(form->isVisible(), 5000);
+  EXPECT_TRUE(testing::WaitUntil([&] { return form->isVisible(); }, 5000));
   client.Sync();
   for (const std::string& event : client.TakeEvents()) {
     EXPECT_EQ(event.find("Print"), std::string::npos) << "the other program got the key: " << event;
