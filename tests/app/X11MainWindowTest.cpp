@@ -106,10 +106,12 @@ void ExpectSameAsScreen(const ScreenShot& screen, const QImage& picture, const c
   EXPECT_EQ(mismatches, 0) << what;
 }
 
+// The test windows stay clear of Snaplark's own (at 568, 236), so hiding it
+// exposes only the root, which the server repaints by itself.
 TEST_F(X11MainWindow, DesktopCaptureEqualsAnIndependentCapture) {
   TestClient client;
-  const auto known = client.Window("window x=100 y=80 w=900 h=700 pattern=1 title=Known picture");
-  client.Window("window x=1300 y=600 w=400 h=300 color=3060c0 title=Blue");
+  const auto known = client.Window("window x=1120 y=80 w=700 h=900 pattern=1 title=Known picture");
+  client.Window("window x=100 y=800 w=400 h=200 color=3060c0 title=Blue");
   form->PageControl1->setCurrentWidget(form->CapturePage);
   QTest::qWait(300);  // both windows painted
   QTest::mouseClick(form->DesktopButton, Qt::LeftButton);
@@ -124,7 +126,7 @@ TEST_F(X11MainWindow, DesktopCaptureEqualsAnIndependentCapture) {
 
 TEST_F(X11MainWindow, CaptureCommandEqualsAnIndependentCapture) {
   TestClient client;
-  const auto known = client.Window("window x=300 y=200 w=1000 h=600 pattern=1 title=Known picture");
+  const auto known = client.Window("window x=1120 y=100 w=700 h=800 pattern=1 title=Known picture");
   HideAndSettle();
   const QString bmp = folder.filePath("x.bmp");
   const std::string command = std::string(SNAPLARK_BINARY_DIR) + "/app/snaplark capture desktop -o " + bmp.toStdString();
