@@ -3,20 +3,22 @@
 #include <QTimer>
 #include <functional>
 
+#include "capture/sequence/ITimer.h"
+
 namespace snaplark {
 
 // A message timer with the classic semantics: switching on a timer that
 // already runs changes nothing (its interval is not restarted); switching a
 // stopped timer on starts a fresh interval; changing the interval of a
 // running timer starts a fresh interval; interval 0 never ticks.
-class TTimer : public QObject {
+class TTimer : public QObject, public ITimer {
  public:
   TTimer(const char* name, int interval, bool enabled, std::function<void()> onTimer, QObject* parent);
 
-  bool Enabled() const { return enabled_; }
-  void SetEnabled(bool enabled);
+  bool Enabled() const override { return enabled_; }
+  void SetEnabled(bool enabled) override;
   int Interval() const { return interval_; }
-  void SetInterval(int milliseconds);
+  void SetInterval(int milliseconds) override;
   // Whether a tick is scheduled (enabled and a positive interval).
   bool IsRunning() const { return timer_.isActive(); }
 
