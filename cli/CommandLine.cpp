@@ -27,11 +27,11 @@ constexpr Subcommand kSubcommands[] = {
     {"list",
      "snaplark list\n"
      "      list the windows one a line: 0x<id> <left> <top> <width> <height> <title>",
-     nullptr},
+     RunListCommand},
     {"place",
      "snaplark place <id> <left> <top> <width> <height>\n"
      "      move and resize a window (id in 0x hexadecimal or decimal)",
-     nullptr},
+     RunPlaceCommand},
     {"convert",
      "snaplark convert INPUT OUTPUT [-f bmp|jpg|gif]\n"
      "      read an image and save it as a capture would be saved;\n"
