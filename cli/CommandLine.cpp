@@ -65,6 +65,10 @@ void PrintUsage(std::FILE* out) {
 }
 
 int RunSubcommand(const Subcommand& command, int argc, char** argv) {
+  if (argc >= 1 && std::strcmp(argv[0], "--help") == 0) {
+    std::printf("Usage: %s\n", command.usage);
+    return 0;
+  }
   try {
     return command.run(argc, argv);
   } catch (const UsageError& error) {

@@ -102,6 +102,12 @@ TEST(CommandLine, VersionAndHelp) {
     EXPECT_NE(help.out.find(usage), std::string::npos) << usage;
 }
 
+TEST(CommandLine, HelpOfOneSubcommand) {
+  const RunResult run = RunSnaplark({"convert", "--help"});
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.out.rfind("Usage: snaplark convert INPUT OUTPUT [-f bmp|jpg|gif]\n", 0), 0u) << run.out;
+}
+
 TEST(CommandLine, UnknownCommandIsAUsageError) {
   const RunResult run = RunSnaplark({"frobnicate"});
   EXPECT_EQ(run.code, 2);
