@@ -60,6 +60,9 @@ TVireoForm1::TVireoForm1(Platform& platform, std::string settingsPath)
   for (QWidget* page : {ProcessPage, SettingsPage, CapturePage, AboutPage}) page->installEventFilter(this);
   connect(DesktopButton, &QPushButton::clicked, this, [this] { DesktopButtonClick(); });
   capture_.OnPreviewChanged = [this] { ShowPreview(); };
+  ConnectSaveSettingsHandlers();
+  ConnectCaptureControlHandlers();
+  ConnectWindowsControl();
 
   // The constructor's own fields, in this order.
   FTargetWindow = kNoWindow;
@@ -117,17 +120,6 @@ void TVireoForm1::DispatchHotKeyPresses() {
   }
 }
 
-void TVireoForm1::WMHotKey(TMessage& message) {
-  (void)message;
-  if (FCaptureMode == kCaptureApplication) {
-    // At start and after an Application or Desktop capture either key only
-    // brings the window back.
-    SetMainWindowVisible(true);
-    return;
-  }
-  // Pointer captures by hot key come with the capture sequencing.
-}
-
 void TVireoForm1::SetMainWindowVisible(bool visible) {
   if (visible) {
     show();
@@ -149,18 +141,6 @@ void TVireoForm1::ProcessPageShow() {
   Timer5->SetEnabled(false);
 }
 
-void TVireoForm1::SettingsPageShow() {
-  Timer1->SetEnabled(false);
-  Timer2->SetEnabled(false);
-  Timer5->SetEnabled(false);
-}
-
-void TVireoForm1::CapturePageShow() {
-  Timer1->SetEnabled(false);
-  Timer2->SetEnabled(false);
-  Timer5->SetEnabled(false);
-}
-
 void TVireoForm1::AboutPageShow() {
   Timer1->SetEnabled(false);
   Timer2->SetEnabled(false);
@@ -179,25 +159,9 @@ void TVireoForm1::AboutPageResize() {
 
 void TVireoForm1::Timer1Timer() { RefreshWindowList(); }
 
-void TVireoForm1::Timer2Timer() {
-  // The live display of the chosen window comes with the window list.
-}
-
-void TVireoForm1::Timer3Timer() {
-  // The delayed pointer capture comes with the capture sequencing.
-}
-
-void TVireoForm1::Timer4Timer() {
-  // Tracking the target under the pointer comes with the capture sequencing.
-}
-
 void TVireoForm1::Timer5Timer() {
   Timer5->SetEnabled(false);
   PageControl1->setCurrentWidget(ProcessPage);
-}
-
-void TVireoForm1::RefreshWindowList() {
-  // Filled by the window list: the visible, titled, unowned top-level windows.
 }
 
 // --- Capture ----------------------------------------------------------------

@@ -8,6 +8,9 @@
 #include "app/ui/TVireoControls.h"
 #include "capture/WindowAreaCapture.h"
 #include "capture/sequence/CaptureTexts.h"
+#include "app/FormCaptureAdapter.h"
+#include "capture/sequence/CaptureSequencer.h"
+#include "capture/targeting/PointerTracker.h"
 #include "imaging/TBitmap.h"
 #include "imaging/TRect.h"
 #include "platform/Platform.h"
@@ -65,6 +68,14 @@ class TVireoForm1 : public QWidget, public TVireoControls {
 
   void DesktopButtonClick();
 
+  // Windows Control page: the window list and the placement fields
+  // (app/WindowsControlHandlers.cpp).
+  void ProcessListClick();
+  void LabeledEdit1Enter();
+  void LabeledEdit3Change();
+  void LabeledEdit4Change();
+  void Button3Click();
+
   TTimer* Timer1 = nullptr;
   TTimer* Timer2 = nullptr;
   TTimer* Timer3 = nullptr;
@@ -89,6 +100,8 @@ class TVireoForm1 : public QWidget, public TVireoControls {
   friend struct TVireoForm1Probe;  // tests read the state record
 
   void RefreshWindowList();
+  // Connects the Windows Control page's controls to their handlers.
+  void ConnectWindowsControl();
   void WMHotKey(TMessage& message);
   void CaptureWindow(WindowId window);
   void CaptureWindowArea(WindowId window, TRect rect);
@@ -121,6 +134,36 @@ class TVireoForm1 : public QWidget, public TVireoControls {
   bool holdsPrintScreen_ = false;
   std::deque<int> pendingHotKeys_;
   bool hotKeyDispatchPosted_ = false;
+
+  // --- Save Settings and Capture Control pages -------------------------------
+  // (app/SaveSettingsHandlers.cpp, app/CaptureControlHandlers.cpp)
+ public:
+  void FileFormatChange();
+  void SettingsPageResize();
+  void AutoSaveClick();
+  void DirectoryNameExit();
+  void DirectoryNameKeyUp(int key);
+  void DirectoryTree1Change();
+  void SaveButtonClick();
+  void CaptureCurrentButtonClick();
+  void GrabWindowButtonClick();
+  void GrabRegionButtonClick();
+  void GrabObjectClick();
+  void RadioButton1Click();
+  void RadioButton2Click();
+  void LabeledEdit5Change();
+  // The next automatic file name; advances FFileCounter.
+  std::string MakeAutoFileName();
+
+ private:
+  friend class TFormCaptureAdapter;
+  void ConnectSaveSettingsHandlers();
+  void ConnectCaptureControlHandlers();
+  // Tells the capture sequencing which hot keys FormCreate could register.
+  void TellHeldHotKeys();
+  std::unique_ptr<TFormCaptureAdapter> captureAdapter_;
+  std::unique_ptr<TPointerTracker> pointerTracker_;
+  std::unique_ptr<TCaptureSequencer> captureSequencer_;
 };
 
 }  // namespace snaplark

@@ -1,0 +1,116 @@
+// The Windows Control page: the list of application windows, the live
+// display of the chosen window's place and size, and Reposition/Resize.
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <optional>
+
+#include "app/TTimer.h"
+#include "app/TVireoForm1.h"
+#include "app/windowlist/WindowList.h"
+#include "controls/widgets/TMultiBaseEdit.h"
+
+namespace snaplark {
+
+namespace {
+
+// The item role that carries an item's window.
+constexpr int kWindowRole = Qt::UserRole;
+
+WindowId ItemWindow(const QListWidgetItem& item) { return item.data(kWindowRole).value<WindowId>(); }
+
+// Writes a number into a field's text; an unchanged text is left alone, so
+// it raises no change.
+void ShowNumber(TMultiBaseEdit& field, std::int32_t value) {
+  const QString text = QString::number(value);
+  if (field.text() != text) field.setText(text);
+}
+
+// The minimum of the size fields: anything below 3 (an empty field reads 0)
+// becomes 3. A text that does not convert raises the conversion error.
+void KeepMinimumSize(TMultiBaseEdit& field) {
+  if (field.Value() < kMinimumFieldSize) field.SetValue(kMinimumFieldSize);
+}
+
+}  // namespace
+
+void TVireoForm1::ConnectWindowsControl() {
+  // The list keeps the order the refresh gives it (titles without regard to
+  // case, equal titles in the system's order); its own sorting would differ.
+  ProcessList->setSortingEnabled(false);
+
+  // A click on an item, and a change of selection made by the user (the
+  // keyboard); the refresh selects with the list's signals blocked.
+  connect(ProcessList, &QListWidget::itemClicked, this, [this] { ProcessListClick(); });
+  connect(ProcessList, &QListWidget::itemSelectionChanged, this, [this] { ProcessListClick(); });
+
+  for (TMultiBaseEdit* field : {LabeledEdit1, LabeledEdit2, LabeledEdit3, LabeledEdit4})
+    connect(field, &TMultiBaseEdit::Entered, this, [this] { LabeledEdit1Enter(); });
+  connect(LabeledEdit3, &TMultiBaseEdit::Changed, this, [this] { LabeledEdit3Change(); });
+  connect(LabeledEdit4, &TMultiBaseEdit::Changed, this, [this] { LabeledEdit4Change(); });
+
+  connect(Button1, &QPushButton::clicked, this, [this] { Button3Click(); });
+  connect(Button2, &QPushButton::clicked, this, [this] { Button3Click(); });
+
+  // Pointer targeting and the window list must never pick this window itself.
+  platform_.Windows().SetOwnWindow(static_cast<WindowId>(winId()));
+}
+
+void TVireoForm1::RefreshWindowList() {
+  std::optional<WindowId> selectedWindow;
+  const QList<QListWidgetItem*> selected = ProcessList->selectedItems();
+  if (!selected.isEmpty()) selectedWindow = ItemWindow(*selected.front());
+
+  const WindowListRefresh refresh =
+      snaplark::RefreshWindowList(platform_.Windows(), selectedWindow, FTargetWindow);
+  FTargetWindow = refresh.target;
+
+  // Refill in one batch; choosing the target's item from here is no click.
+  const QSignalBlocker quiet(ProcessList);
+  ProcessList->setUpdatesEnabled(false);
+  ProcessList->clear();
+  for (const WindowListItem& entry : refresh.items) {
+    auto* item = new QListWidgetItem(QString::fromStdString(entry.title));
+    item->setData(kWindowRole, QVariant::fromValue(entry.window));
+    ProcessList->addItem(item);
+  }
+  if (refresh.selected) ProcessList->setCurrentRow(static_cast<int>(*refresh.selected));
+  ProcessList->setUpdatesEnabled(true);
+}
+
+void TVireoForm1::ProcessListClick() {
+  const QList<QListWidgetItem*> selected = ProcessList->selectedItems();
+  if (selected.isEmpty()) return;
+  FTargetWindow = ItemWindow(*selected.front());
+  Timer2->SetEnabled(true);
+  Timer2Timer();
+}
+
+void TVireoForm1::Timer2Timer() {
+  const WindowPlacement place = ReadWindowPlacement(platform_.Windows(), FTargetWindow);
+  ShowNumber(*LabeledEdit1, place.top);
+  ShowNumber(*LabeledEdit2, place.left);
+  ShowNumber(*LabeledEdit3, place.width);
+  ShowNumber(*LabeledEdit4, place.height);
+}
+
+void TVireoForm1::LabeledEdit1Enter() {
+  // Numbers being typed are not overwritten by the live display.
+  Timer2->SetEnabled(false);
+}
+
+void TVireoForm1::LabeledEdit3Change() { KeepMinimumSize(*LabeledEdit3); }
+
+void TVireoForm1::LabeledEdit4Change() { KeepMinimumSize(*LabeledEdit4); }
+
+void TVireoForm1::Button3Click() {
+  const PlacementResult result =
+      PlaceWindow(platform_.Windows(), FTargetWindow, LabeledEdit1->text().toStdString(),
+                  LabeledEdit2->text().toStdString(), LabeledEdit3->text().toStdString(),
+                  LabeledEdit4->text().toStdString());
+  if (result == PlacementResult::EmptyField) return;
+  // The fields show the window's real place and size again within a second.
+  Timer2->SetEnabled(true);
+}
+
+}  // namespace snaplark
