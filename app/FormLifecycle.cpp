@@ -33,6 +33,7 @@ void TVireoForm1::FormCreate() {
   IHotKeys& hotKeys = platform_.HotKeys();
   holdsPause_ = hotKeys.RegisterHotKey(kHotKeyPause, HotKey::Pause);
   holdsPrintScreen_ = hotKeys.RegisterHotKey(kHotKeyPrint, HotKey::PrintScreen);
+  TellHeldHotKeys();
   const int descriptor = hotKeys.EventDescriptor();
   if (descriptor >= 0 && hotKeyNotifier_ == nullptr) {
     hotKeyNotifier_ = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);

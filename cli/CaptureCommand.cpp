@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "capture/WindowAreaCapture.h"
+#include "capture/targeting/PointerTarget.h"
 #include "cli/OutputFormat.h"
 #include "cli/Subcommand.h"
 #include "imaging/Exceptions.h"
@@ -64,6 +65,13 @@ CaptureRequest ParseRequest(int argc, char** argv) {
 
 }  // namespace
 
+std::optional<std::uint8_t> PointerCaptureMode(const std::string& word) {
+  if (word.empty() || word == "window") return kCaptureWindow;
+  if (word == "region") return kCaptureRegion;
+  if (word == "object") return kCaptureObject;
+  return std::nullopt;
+}
+
 std::optional<WindowId> ParseWindowId(const std::string& text) {
   const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
   // Digits only: strtoull alone would also take blanks and signs.
@@ -93,25 +101,42 @@ int RunCaptureCommand(int argc, char** argv) {
     if (!window || *window == kNoWindow)
       throw UsageError("'" + request.target[1] + "' is not a window id (0x hexadecimal or decimal)");
   }
-  if (kind == "pointer") throw Exception("Pointer captures from the command line are not available yet");
+  std::uint8_t captureMode = kCaptureApplication;
+  if (kind == "pointer") {
+    if (request.target.size() > 2) throw UsageError("pointer takes at most one of window, region or object");
+    const std::optional<std::uint8_t> mode = PointerCaptureMode(request.target.size() == 2 ? request.target[1] : "");
+    if (!mode) throw UsageError("unknown pointer target '" + request.target[1] + "': window, region or object");
+    captureMode = *mode;
+  }
   const std::uint8_t format = ChooseSaveFormat(request.formatOption, request.output);
 
   const std::unique_ptr<Platform> platform = CreatePlatform();
   IWindows& windows = platform->Windows();
   if (request.delaySeconds > 0) platform->System().Sleep(request.delaySeconds * 1000);
 
-  // The same capture as the window's Desktop and Application buttons: mode 0,
-  // the whole window by its own rectangle.
-  std::uint8_t captureMode = kCaptureApplication;
+  // The same capture as the window's buttons: Desktop and Application take the
+  // whole window by its own rectangle in mode 0; the pointer captures resolve
+  // what lies under the pointer now and record its position by their mode.
   bool haveCapture = false;
   std::int32_t captureLeft = 0;
   std::int32_t captureTop = 0;
   TBitmap picture;
   WindowAreaCapture capture({captureMode, haveCapture, captureLeft, captureTop}, windows, platform->Capture(),
                             picture);
-  const WindowId target = window ? *window : windows.GetDesktopWindow();
-  capture.CaptureWindow(target);
-  if (!haveCapture) throw Exception("Window " + request.target.back() + " does not exist or has closed");
+  if (kind == "pointer") {
+    const std::optional<TPointerTarget> target =
+        ResolvePointerTarget(windows, platform->Accessibility(), captureMode);
+    if (!target) throw Exception("No window lies under the pointer");
+    if (captureMode == kCaptureObject && target->ObjectLocated) {
+      capture.CaptureWindowArea(target->Window, target->Rect);
+    } else {
+      capture.CaptureWindow(target->Window);
+    }
+    if (!haveCapture) throw Exception("The window under the pointer has closed");
+  } else {
+    capture.CaptureWindow(window ? *window : windows.GetDesktopWindow());
+    if (!haveCapture) throw Exception("Window " + request.target.back() + " does not exist or has closed");
+  }
   SaveToOutput(picture, request.output, format);
   return 0;
 }

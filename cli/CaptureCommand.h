@@ -7,8 +7,12 @@
 
 namespace snaplark {
 
-// snaplark capture desktop|window <id> [-d SECONDS] [-f bmp|jpg|gif] -o FILE
+// snaplark capture desktop|window <id>|pointer [window|region|object] [-d SECONDS] [-f bmp|jpg|gif] -o FILE
 int RunCaptureCommand(int argc, char** argv);
+
+// The capture mode for the word after "pointer": window (also when there is
+// none) 1, region 2, object 3; nothing for any other word.
+std::optional<std::uint8_t> PointerCaptureMode(const std::string& word);
 
 // A window id in 0x hexadecimal or decimal; nullopt for anything else.
 std::optional<WindowId> ParseWindowId(const std::string& text);

@@ -1,0 +1,52 @@
+// The Capture Control page's handlers: each hands its event to the capture
+// sequencing or the pointer tracking, which work on the form's state record.
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/FormCaptureAdapter.h"
+#include "app/TTimer.h"
+#include "app/TVireoForm1.h"
+#include "controls/widgets/TMultiBaseEdit.h"
+
+namespace snaplark {
+
+void TVireoForm1::ConnectCaptureControlHandlers() {
+  captureAdapter_ = std::make_unique<TFormCaptureAdapter>(*this);
+  const TPointerCaptureFields fields{FCaptureMode, FHotKeyMode,  FAutoSave,       FTargetWindow,
+                                     FCaptureLeft, FCaptureTop, FHighlightWindow, FHighlightRect};
+  pointerTracker_ = std::make_unique<TPointerTracker>(platform_, fields);
+  captureSequencer_ =
+      std::make_unique<TCaptureSequencer>(platform_, fields, *captureAdapter_, *captureAdapter_, *Timer3, *Timer4);
+
+  connect(CaptureCurrentButton, &QPushButton::clicked, this, [this] { CaptureCurrentButtonClick(); });
+  connect(GrabWindowButton, &QPushButton::clicked, this, [this] { GrabWindowButtonClick(); });
+  connect(GrabRegionButton, &QPushButton::clicked, this, [this] { GrabRegionButtonClick(); });
+  connect(GrabObject, &QPushButton::clicked, this, [this] { GrabObjectClick(); });
+  // A radio button's OnClick also runs when it is ticked from code.
+  connect(RadioButton1, &QRadioButton::toggled, this, [this](bool checked) {
+    if (checked) RadioButton1Click();
+  });
+  connect(RadioButton2, &QRadioButton::toggled, this, [this](bool checked) {
+    if (checked) RadioButton2Click();
+  });
+  connect(LabeledEdit5, &TMultiBaseEdit::Changed, this, [this] { LabeledEdit5Change(); });
+}
+
+void TVireoForm1::TellHeldHotKeys() { captureSequencer_->SetHeldHotKeys(holdsPause_, holdsPrintScreen_); }
+
+void TVireoForm1::CaptureCurrentButtonClick() { captureSequencer_->CaptureCurrentButtonClick(); }
+void TVireoForm1::GrabWindowButtonClick() { captureSequencer_->GrabWindowButtonClick(); }
+void TVireoForm1::GrabRegionButtonClick() { captureSequencer_->GrabRegionButtonClick(); }
+void TVireoForm1::GrabObjectClick() { captureSequencer_->GrabObjectClick(); }
+void TVireoForm1::RadioButton1Click() { captureSequencer_->RadioButton1Click(); }
+void TVireoForm1::RadioButton2Click() { captureSequencer_->RadioButton2Click(); }
+void TVireoForm1::LabeledEdit5Change() { captureSequencer_->LabeledEdit5Change(); }
+void TVireoForm1::CapturePageShow() { captureSequencer_->CapturePageShow(); }
+void TVireoForm1::Timer3Timer() { captureSequencer_->Timer3Timer(); }
+void TVireoForm1::Timer4Timer() { pointerTracker_->Timer4Timer(); }
+
+void TVireoForm1::WMHotKey(TMessage& message) {
+  captureSequencer_->WMHotKey(static_cast<int>(message.WParam));
+}
+
+}  // namespace snaplark

@@ -1,0 +1,54 @@
+#include "app/SaveDialogName.h"
+
+#include <cctype>
+
+#include "saving/SaveGraphic.h"
+
+namespace snaplark {
+
+std::string TrimTrailingBlanks(const std::string& text) {
+  std::size_t end = text.size();
+  while (end > 0 && text[end - 1] == ' ') --end;
+  return text.substr(0, end);
+}
+
+std::optional<std::uint8_t> SaveFormatForItem(const std::string& itemText) {
+  const std::string item = TrimTrailingBlanks(itemText);
+  if (item == "BMP") return kSaveFormatBmp;
+  if (item == "GIF") return kSaveFormatGif;
+  if (item == "JPG") return kSaveFormatJpeg;
+  return std::nullopt;
+}
+
+std::string ExtensionForItem(const std::string& itemText) {
+  std::string extension = "." + TrimTrailingBlanks(itemText);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension;
+}
+
+std::string SaveDialogFilter(std::uint8_t saveFormat) {
+  switch (saveFormat) {
+    case kSaveFormatBmp: return "Windows Bitmap (*.bmp)|*.bmp";
+    case kSaveFormatJpeg: return "JPEG (*.jpg)|*.jpg";
+    case kSaveFormatGif: return "Compuserve GIF (*.gif)|*.gif";
+    default: return {};
+  }
+}
+
+std::string WithSaveExtension(const std::string& name, const std::string& extension) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return name + extension;
+  // Only as many characters as the extension has: "picture.jpgx" keeps its name.
+  if (name.compare(dot, extension.size(), extension) != 0) return name + extension;
+  return name;
+}
+
+std::string FolderOfPath(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  // The root keeps its "/", and so does a "/" doubled in the path.
+  if (slash == 0 || path[slash - 1] == '/') return path.substr(0, slash + 1);
+  return path.substr(0, slash);
+}
+
+}  // namespace snaplark
