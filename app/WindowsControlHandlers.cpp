@@ -14,8 +14,23 @@ namespace snaplark {
 
 namespace {
 
-// The item role that carries an item's window.
+// The item roles that carry an item's window and its place in the list.
 constexpr int kWindowRole = Qt::UserRole;
+constexpr int kOrderRole = Qt::UserRole + 1;
+
+// An item of the sorted list. The refresh hands the items over in the list's
+// order (titles without regard to case, equal titles in the system's order),
+// the same order `snaplark list` prints; the list sorts by that place.
+class WindowListEntry : public QListWidgetItem {
+ public:
+  WindowListEntry(const WindowListItem& entry, int place) : QListWidgetItem(QString::fromStdString(entry.title)) {
+    setData(kWindowRole, QVariant::fromValue(entry.window));
+    setData(kOrderRole, place);
+  }
+  bool operator<(const QListWidgetItem& other) const override {
+    return data(kOrderRole).toInt() < other.data(kOrderRole).toInt();
+  }
+};
 
 WindowId ItemWindow(const QListWidgetItem& item) { return item.data(kWindowRole).value<WindowId>(); }
 
@@ -35,10 +50,6 @@ void KeepMinimumSize(TMultiBaseEdit& field) {
 }  // namespace
 
 void TVireoForm1::ConnectWindowsControl() {
-  // The list keeps the order the refresh gives it (titles without regard to
-  // case, equal titles in the system's order); its own sorting would differ.
-  ProcessList->setSortingEnabled(false);
-
   // A click on an item, and a change of selection made by the user (the
   // keyboard); the refresh selects with the list's signals blocked.
   connect(ProcessList, &QListWidget::itemClicked, this, [this] { ProcessListClick(); });
@@ -69,11 +80,8 @@ void TVireoForm1::RefreshWindowList() {
   const QSignalBlocker quiet(ProcessList);
   ProcessList->setUpdatesEnabled(false);
   ProcessList->clear();
-  for (const WindowListItem& entry : refresh.items) {
-    auto* item = new QListWidgetItem(QString::fromStdString(entry.title));
-    item->setData(kWindowRole, QVariant::fromValue(entry.window));
-    ProcessList->addItem(item);
-  }
+  for (std::size_t place = 0; place < refresh.items.size(); ++place)
+    ProcessList->addItem(new WindowListEntry(refresh.items[place], static_cast<int>(place)));
   if (refresh.selected) ProcessList->setCurrentRow(static_cast<int>(*refresh.selected));
   ProcessList->setUpdatesEnabled(true);
 }
