@@ -345,6 +345,47 @@ TEST_F(WindowsControl, AnEmptyFieldMovesNothingAndKeepsTheDisplayPaused) {
   }
 }
 
+TEST_F(WindowsControl, TheDisplayWritesTopLeftWidthHeightInOrderAndOnlyWhatChanged) {
+  TestClient client;
+  const WindowId w = client.Window("window x=300 y=200 w=320 h=240 title=Watched");
+  client.Sync();
+  std::vector<std::string> changes;
+  TMultiBaseEdit* fields[] = {form->LabeledEdit1, form->LabeledEdit2, form->LabeledEdit3, form->LabeledEdit4};
+  const char* names[] = {"Top", "Left", "Width", "Height"};
+  for (int i = 0; i < 4; ++i) {
+    QObject::connect(fields[i], &TMultiBaseEdit::Changed, form.get(),
+                     [&changes, &names, i] { changes.push_back(names[i]); });
+  }
+  ClickItem(w);
+  EXPECT_EQ(changes, (std::vector<std::string>{"Top", "Left", "Width", "Height"}));
+  changes.clear();
+  form->Timer2Timer();
+  EXPECT_TRUE(changes.empty()) << "an unchanged text raised a change";
+  // Only the width changes: only the width field hears of it.
+  Windows().SetWindowPos(w, Windows().GetWindowRect(w)->Left, Windows().GetWindowRect(w)->Top, 400,
+                         Windows().GetWindowRect(w)->Height());
+  ASSERT_TRUE(WaitUntil([&] { return Windows().GetWindowRect(w)->Width() == 400; }, 3000));
+  form->Timer2Timer();
+  EXPECT_EQ(changes, (std::vector<std::string>{"Width"}));
+  for (int i = 0; i < 4; ++i) QObject::disconnect(fields[i], &TMultiBaseEdit::Changed, form.get(), nullptr);
+}
+
+TEST_F(WindowsControl, TheMainWindowIsNeverAPointerTarget) {
+  TestClient client;
+  // A window under Snaplark's, so something lies below the pointer.
+  const WindowId below = client.Window("window x=500 y=200 w=900 h=800 color=808080 title=Below");
+  client.Sync();
+  form->raise();
+  Pause(200);
+  const QPoint centre = form->frameGeometry().center();
+  const std::string move = "xdotool mousemove " + std::to_string(centre.x()) + " " + std::to_string(centre.y());
+  ASSERT_EQ(std::system(move.c_str()), 0);
+  ASSERT_TRUE(WaitUntil([&] { return Windows().GetCursorPos() == (TPoint{centre.x(), centre.y()}); }, 3000));
+  const WindowId hit = Windows().WindowFromPoint({centre.x(), centre.y()});
+  EXPECT_NE(hit, static_cast<WindowId>(form->winId()));
+  EXPECT_EQ(hit, below);
+}
+
 TEST_F(WindowsControl, RepositionWithNoWindowChosenRestartsTheDisplayShowing0033) {
   ASSERT_EQ(State().TargetWindow(), kNoWindow);
   EXPECT_EQ(Fields(), (std::vector<std::string>{"0", "0", "0", "0"})) << "the minimum acts only on a change";
