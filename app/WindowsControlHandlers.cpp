@@ -63,7 +63,7 @@ void TVireoForm1::ConnectWindowsControl() {
   connect(Button1, &QPushButton::clicked, this, [this] { Button3Click(); });
   connect(Button2, &QPushButton::clicked, this, [this] { Button3Click(); });
 
-  // Pointer targeting and the window list must never pick this window itself.
+  // Pointer targeting never takes this window itself (the list does show it).
   platform_.Windows().SetOwnWindow(static_cast<WindowId>(winId()));
 }
 

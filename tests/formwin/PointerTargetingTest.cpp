@@ -325,22 +325,48 @@ TEST_F(PointerTargeting, FlashesOncePerChangeAndLeavesEveryPixelAsItWas) {
   EXPECT_EQ(state.FHighlightWindow, dialog_);
 }
 
-TEST_F(PointerTargeting, MissingAccessibilityBusFallsBackToTheWholeWindowInTime) {
-  for (const char* address : {"unix:path=/nonexistent/snaplark-bus"}) {
-    ScopedEnv bus("AT_SPI_BUS_ADDRESS", std::string(address));
-    // A backend started now sees only the missing bus.
-    ObservedPlatform fresh;
-    TPointerTracker freshTracker(fresh, state.Pointer());
-    state.FCaptureMode = kCaptureObject;
-    MovePointer(Centre(Button(0)));
-    state.FHighlightWindow = kNoWindow;
-    const auto start = Clock::now();
-    freshTracker.Timer4Timer();
-    EXPECT_LT(Clock::now() - start, kTickBound);
-    EXPECT_EQ(state.FHighlightWindow, qt_->Window());
-    EXPECT_EQ(state.FHighlightRect, WholeOf(RectOf(qt_->Window())));
-    EXPECT_EQ(fresh.draws.size(), 2u);
+TEST_F(PointerTargeting, AWindowMovingUnderARestingPointerFlashesAgainExceptInObjectMode) {
+  testing::TestClient mover;
+  const WindowId w = mover.Window("window x=1300 y=150 w=200 h=150 color=aa5500 title=Mover");
+  mover.Sync();
+  struct Case {
+    std::uint8_t mode;
+    bool flashesAgain;
+  };
+  int step = 0;
+  for (const Case c : {Case{kCaptureObject, false}, Case{kCaptureRegion, true}, Case{kCaptureWindow, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    state.FCaptureMode = c.mode;
+    MovePointer(In(w, 50, 40));
+    FreshTick();
+    ASSERT_EQ(state.FHighlightWindow, w);
+    // The window moves and the pointer with it: the same spot of the window.
+    ++step;
+    const auto area = probe.ClientRect(w);
+    ASSERT_TRUE(area.has_value());
+    mover.Command("move " + std::to_string(w) + " " + std::to_string(1300 + 40 * step) + " " +
+                  std::to_string(150 + 30 * step) + " " + std::to_string(area->Width()) + " " +
+                  std::to_string(area->Height()));
+    ASSERT_TRUE(testing::WaitUntil([&] { return probe.ClientRect(w) != area; }));
+    MovePointer(In(w, 50, 40));
+    tracker->Timer4Timer();
+    EXPECT_EQ(platform.draws.size(), c.flashesAgain ? 4u : 2u);
   }
+}
+
+TEST_F(PointerTargeting, MissingAccessibilityBusFallsBackToTheWholeWindowInTime) {
+  ScopedEnv bus("AT_SPI_BUS_ADDRESS", std::string("unix:path=/nonexistent/snaplark-bus"));
+  // A backend started now sees only the missing bus.
+  ObservedPlatform fresh;
+  TPointerTracker freshTracker(fresh, state.Pointer());
+  state.FCaptureMode = kCaptureObject;
+  MovePointer(Centre(Button(0)));
+  const auto start = Clock::now();
+  freshTracker.Timer4Timer();
+  EXPECT_LT(Clock::now() - start, kTickBound);
+  EXPECT_EQ(state.FHighlightWindow, qt_->Window());
+  EXPECT_EQ(state.FHighlightRect, WholeOf(RectOf(qt_->Window())));
+  EXPECT_EQ(fresh.draws.size(), 2u);
 }
 
 TEST_F(PointerTargeting, StoppedAccessibilityBusFallsBackToTheWholeWindowInTime) {
