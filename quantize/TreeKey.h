@@ -22,11 +22,24 @@ constexpr std::array<std::uint32_t, 256> MakeSpread() {
 
 inline constexpr std::array<std::uint32_t, 256> kSpread = MakeSpread();
 
-constexpr std::uint32_t Gather(std::uint32_t key) {
-  std::uint32_t v = 0;
-  for (std::uint32_t k = 0; k < 8; ++k) v |= ((key >> (3 * k)) & 1u) << k;
-  return v;
+// For each byte of a key (0 lowest), the colour bits its eight key bits
+// stand for: key bit i is bit i / 3 of red, green or blue (i % 3 = 0, 1, 2).
+constexpr std::array<std::array<TColor32, 256>, 3> MakeUnspread() {
+  std::array<std::array<TColor32, 256>, 3> colours{};
+  for (std::uint32_t byte = 0; byte < 3; ++byte) {
+    for (std::uint32_t v = 0; v < 256; ++v) {
+      for (std::uint32_t t = 0; t < 8; ++t) {
+        if (((v >> t) & 1u) == 0) continue;
+        const std::uint32_t i = 8 * byte + t;
+        const std::uint32_t channelShift = 16 - 8 * (i % 3);  // red 16, green 8, blue 0
+        colours[byte][v] |= (1u << (i / 3)) << channelShift;
+      }
+    }
+  }
+  return colours;
 }
+
+inline constexpr std::array<std::array<TColor32, 256>, 3> kUnspread = MakeUnspread();
 
 }  // namespace tree_key_detail
 
@@ -37,8 +50,13 @@ constexpr std::uint32_t TreeKey(TColor32 colour) {
 
 // The colour (top byte 0) whose key this is.
 constexpr TColor32 ColourOfTreeKey(std::uint32_t key) {
-  using tree_key_detail::Gather;
-  return MakeColor32(Gather(key >> 2), Gather(key >> 1), Gather(key));
+  using tree_key_detail::kUnspread;
+  return kUnspread[0][key & 0xFFu] | kUnspread[1][(key >> 8) & 0xFFu] |
+         kUnspread[2][(key >> 16) & 0xFFu];
 }
+
+static_assert(ColourOfTreeKey(TreeKey(0x00123456u)) == 0x00123456u);
+static_assert(ColourOfTreeKey(TreeKey(0x00FF00A5u)) == 0x00FF00A5u);
+static_assert(TreeKey(0x00FFFFFFu) == 0xFFFFFFu && TreeKey(0x00000001u) == 4u);
 
 }  // namespace snaplark
