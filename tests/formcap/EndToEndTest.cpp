@@ -8,6 +8,7 @@
 #include <QImage>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <thread>
@@ -301,6 +302,46 @@ TEST_F(EndToEnd, SaveIntoAReadOnlyFolderShowsTheErrorAndTheNextCaptureStillWorks
   ASSERT_TRUE(WaitFor([&] { return Files(writable).count(expected) == 1; }, 10s)) << expected;
   EXPECT_TRUE(Files(readOnly).empty());
   ExpectScreenPixels(writable + "/" + expected, child);
+}
+
+// The command line's pointer captures: the same resolution and capture code.
+int CapturePointer(const std::string& words) {
+  const std::string command = std::string(SNAPLARK_BINARY_DIR) + "/app/snaplark capture pointer " + words;
+  return std::system(command.c_str());
+}
+
+TEST_F(EndToEnd, CommandLinePointerCapturesTheRegionOrItsTopLevelWindow) {
+  ParentAndChild windows;
+  const TRect child = windows.ChildRect();
+  const TRect parent = ParseGeometry(windows.client.Command("geometry " + std::to_string(windows.parent)));
+  MovePointer(child.Left + 150, child.Top + 100);
+  ASSERT_EQ(CapturePointer("region -o " + folder + "/region.bmp"), 0);
+  ExpectScreenPixels(folder + "/region.bmp", child);
+
+  // Without a word, and with "window": the top-level window, frame included.
+  for (const std::string name : {"-o top.bmp", "window -f bmp -o top"}) {
+    const std::string words = name.substr(0, name.rfind(' ') + 1);
+    const std::string file = folder + "/" + name.substr(name.rfind(' ') + 1);
+    ASSERT_EQ(CapturePointer(words + file), 0) << words;
+    const QImage picture(QString::fromStdString(file));
+    EXPECT_GT(picture.width(), parent.Width()) << words;
+    EXPECT_GT(picture.height(), parent.Height()) << words;
+    std::filesystem::remove(file);
+  }
+}
+
+TEST_F(EndToEnd, CommandLineObjectCaptureOfAQtButtonIsExactlyTheButton) {
+  atspi::testing::QtAccessibleClient qt(1250, 600);
+  const atspi::testing::QtButton& beta = qt.Buttons().at(1);
+  const TPoint centre = atspi::testing::Centre(beta.screenRect);
+  {
+    AtspiObjectLocator locator(3s);
+    ASSERT_TRUE(WaitFor([&] { return locator.ObjectRectAt(centre, qt.Pid()) == beta.screenRect; }, 30s));
+  }
+  MovePointer(centre.X, centre.Y);
+  std::this_thread::sleep_for(300ms);
+  ASSERT_EQ(CapturePointer("object -o " + folder + "/beta.bmp"), 0);
+  ExpectScreenPixels(folder + "/beta.bmp", beta.screenRect);
 }
 
 }  // namespace
