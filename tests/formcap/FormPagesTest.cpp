@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -270,6 +271,19 @@ TEST_F(FormPages, EnterInTheFolderFieldSelectsThatFolderInTheTreeOtherKeysDoNot)
   form->DirectoryNameExit();
   EXPECT_EQ(form->DirectoryTree1->GetSelection(), target);
   EXPECT_EQ(form->DirectoryName->text(), QStringLiteral("/no/such/folder"));
+}
+
+TEST_F(FormPages, FormatGroupStretchesWithTheWindowAndItsFieldsEndSevenPixelsInside) {
+  CreateAndShow();
+  ShowPage(form->SettingsPage);
+  for (const int width : {form->minimumWidth(), form->minimumWidth() + 300}) {
+    form->resize(width, form->height());
+    QApplication::processEvents();
+    EXPECT_EQ(form->GroupBox3->width(), form->Panel9->contentsRect().width() - 4) << width;
+    const int inner = form->GroupBox3->contentsRect().width();
+    EXPECT_EQ(form->PrefixEdit->x() + form->PrefixEdit->width(), inner - 7) << width;
+    EXPECT_EQ(form->DirectoryName->x() + form->DirectoryName->width(), inner - 7) << width;
+  }
 }
 
 }  // namespace
