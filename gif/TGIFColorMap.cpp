@@ -58,10 +58,12 @@ void TGIFColorMap::SetCapacity(std::int32_t n) {
   FEntryCapacity = capacity;
 }
 
-std::int32_t TGIFColorMap::GetBitsPerPixel() const {
-  if (FEntryCount == 0) return 0;
+std::int32_t TGIFColorMap::GetBitsPerPixel() const { return BitsPerPixelFor(FEntryCount); }
+
+std::int32_t TGIFColorMap::BitsPerPixelFor(std::int32_t entryCount) {
+  if (entryCount <= 0) return 0;
   std::int32_t bits = 1;
-  while ((1 << bits) < FEntryCount) ++bits;
+  while ((1 << bits) < entryCount) ++bits;
   return bits;
 }
 

@@ -37,6 +37,8 @@ class TGIFColorMap {
   void SetCapacity(std::int32_t n);
   // 0 for an empty map, else the smallest b >= 1 with 2^b >= the entry count.
   std::int32_t GetBitsPerPixel() const;
+  // The bits per pixel of a map of that many entries.
+  static std::int32_t BitsPerPixelFor(std::int32_t entryCount);
   // The bit count - 1 (-1 for an empty map).
   std::int32_t GetColorResolution() const { return GetBitsPerPixel() - 1; }
   void Clear();

@@ -7,6 +7,15 @@
 
 namespace snaplark {
 
+// The indices of a frame that is still being produced while it is encoded.
+class TPixelFeed {
+ public:
+  virtual ~TPixelFeed() = default;
+  // Blocks until at least count of the frame's indices (in order, from the
+  // first) are ready, and returns how many are; may raise to stop the encoding.
+  virtual std::int64_t WaitForPixels(std::int64_t count) = 0;
+};
+
 // Writes the table-based image data of one frame: the LZW minimum code size
 // byte, the codes packed least-significant-bit first into data sub-blocks, and
 // the block terminator. The coding method itself is the subclass's EncodeData.
@@ -24,7 +33,17 @@ class TGIFEncoder {
                    std::int32_t height, bool interlaced, const std::uint8_t* pixels,
                    std::int32_t colorLimit);
 
+  // Makes the next EncodeFrame read its indices as the feed makes them ready
+  // (pixels then points to the whole frame's buffer); null reads them at once.
+  void SetPixelFeed(TPixelFeed* feed) { FPixelFeed = feed; }
+
  protected:
+  // How many of the frame's indices can be read, at least count of them.
+  std::int64_t PixelsReady(std::int64_t count) const {
+    return FPixelFeed != nullptr ? FPixelFeed->WaitForPixels(count)
+                                 : std::int64_t{FPixelWidth} * FPixelHeight;
+  }
+
   // Appends one code at the current width.
   virtual void PutCode(std::int32_t code) { PackCode(code); }
   // Writes the clear code and starts a fresh table; the width returns to the
@@ -67,6 +86,7 @@ class TGIFEncoder {
   std::int32_t FEndCode = 0;
   const std::uint8_t* FReadPos = nullptr;
   std::int64_t FRunLeft = 0;  // pixels left to code, the first one included
+  TPixelFeed* FPixelFeed = nullptr;
 };
 
 }  // namespace snaplark

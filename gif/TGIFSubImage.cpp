@@ -1,8 +1,8 @@
 #include "gif/TGIFSubImage.h"
 
 #include "gif/GIFException.h"
-#include "gif/TColorIndex.h"
 #include "gif/TGIFImage.h"
+#include "gif/TGIFRowImporter.h"
 #include "gif/TLZWEncoder.h"
 #include "imaging/Stream.h"
 #include "imaging/TBitmap.h"
@@ -15,10 +15,12 @@ void TGIFSubImage::Clear() {
   FIndexSize = 0;
   FDescriptor.FrameWidth = 0;
   FDescriptor.FrameHeight = 0;
+  FCompressed.reset();
 }
 
 void TGIFSubImage::NewImage() {
   FIndexData.reset();
+  FCompressed.reset();
   FIndexSize = std::int64_t{FDescriptor.FrameWidth} * FDescriptor.FrameHeight;
   if (FIndexSize > 0) FIndexData = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(FIndexSize));
 }
@@ -35,35 +37,24 @@ void TGIFSubImage::SetSize(std::int32_t width, std::int32_t height) {
 }
 
 void TGIFSubImage::Assign(const TBitmap& picture) {
+  BeginImport(picture.Width(), picture.Height());
+  if (Empty()) return;
+  TGIFRowImporter(*this).ImportRows(picture, 0, picture.Height());
+}
+
+void TGIFSubImage::BeginImport(std::int32_t width, std::int32_t height) {
   Clear();
-  if (picture.Empty()) return;
-  const std::int32_t width = picture.Width();
-  const std::int32_t height = picture.Height();
+  if (width <= 0 || height <= 0) return;
   // The file's sizes are 16-bit: a larger picture would be cut silently.
   if (width > GIFMaxDimension || height > GIFMaxDimension) throw GIFException(sImageTooLarge);
   if (FOwnerImage->ColorReduction() != TColorReduction::rmNone)
     throw GIFException(sUnsupportedReduction);
-
   SetSize(width, height);
   NewImage();
+}
 
-  // Runs of one colour are common in screen pictures: a pixel like the one
-  // before it takes the same index without a lookup.
-  TColorIndex colors(FLocalMap);
-  std::uint8_t* out = FIndexData.get();
-  std::uint32_t lastKey = 0xFFFFFFFFu;
-  std::uint8_t lastIndex = 0;
-  for (std::int32_t row = 0; row < height; ++row) {
-    const TColor32* in = picture.ScanLine(row);
-    for (std::int32_t column = 0; column < width; ++column) {
-      const std::uint32_t key = in[column] & 0xFFFFFFu;
-      if (key != lastKey) {
-        lastIndex = colors.IndexOf(key);
-        lastKey = key;
-      }
-      *out++ = lastIndex;
-    }
-  }
+void TGIFSubImage::SetCompressedData(std::int32_t codeSize, std::vector<std::uint8_t> data) {
+  FCompressed.emplace(CompressedData{codeSize, std::move(data)});
 }
 
 TGIFVersion TGIFSubImage::GetVersion() const {
@@ -98,6 +89,11 @@ void TGIFSubImage::Compress(TStream& stream) {
   }
   if (FOwnerImage->Compression() != TGIFCompression::gcLZW)
     throw GIFException("Only LZW compression is supported");
+  // Image data encoded ahead with the same minimum code size is these very bytes.
+  if (FCompressed && FCompressed->codeSize == (bits < 2 ? 2 : bits)) {
+    stream.WriteBuffer(FCompressed->data.data(), FCompressed->data.size());
+    return;
+  }
   TLZWEncoder encoder;
   encoder.EncodeFrame(stream, static_cast<std::uint8_t>(bits), FDescriptor.FrameWidth,
                       FDescriptor.FrameHeight, false, FIndexData.get(), colorLimit);

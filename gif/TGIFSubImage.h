@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "gif/GIFTypes.h"
 #include "gif/TGIFColorMap.h"
@@ -25,6 +27,15 @@ class TGIFSubImage final : public TGIFItem {
   // owner other than rmNone, and for a 257th distinct colour ("Color table
   // overflow").
   void Assign(const TBitmap& picture);
+  // The first step of an import, with the same checks: an empty frame of the
+  // size with a zeroed index buffer and an empty map (nothing for a size of 0),
+  // which TGIFRowImporter then fills.
+  void BeginImport(std::int32_t width, std::int32_t height);
+  // Image data (code size byte, sub-blocks, terminator) already encoded from
+  // this frame's indices with the given minimum code size: Compress writes it
+  // as it stands when the map gives the same code size, and encodes afresh
+  // otherwise. Any new import drops it.
+  void SetCompressedData(std::int32_t codeSize, std::vector<std::uint8_t> data);
   // Back to an empty frame: no colours, no pixels, size 0 x 0.
   void Clear();
   // A zero-filled index buffer of FrameWidth x FrameHeight bytes (none when 0).
@@ -55,10 +66,16 @@ class TGIFSubImage final : public TGIFItem {
  private:
   void SetSize(std::int32_t width, std::int32_t height);
 
+  struct CompressedData {
+    std::int32_t codeSize;
+    std::vector<std::uint8_t> data;
+  };
+
   std::unique_ptr<std::uint8_t[]> FIndexData;
   std::int64_t FIndexSize = 0;
   TGIFLocalColorMap FLocalMap;
   TImageDescriptor FDescriptor;
+  std::optional<CompressedData> FCompressed;
 };
 
 }  // namespace snaplark

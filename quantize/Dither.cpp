@@ -47,7 +47,7 @@ class IncomingError {
 };
 
 void DitherRows(PixelBuffer& pixels, NearestColorSearch& search, ErrorRow& errors,
-                const IncomingError& incoming) {
+                const IncomingError& incoming, const RowsDone& rowsDone) {
   const std::int32_t width = pixels.Width();
   const std::int32_t height = pixels.Height();
   const std::int16_t* limit = incoming.Centre();
@@ -117,18 +117,19 @@ void DitherRows(PixelBuffer& pixels, NearestColorSearch& search, ErrorRow& error
     p[0] = prev0;
     p[1] = prev1;
     p[2] = prev2;
+    if (rowsDone) rowsDone(y + 1);
   }
 }
 
 }  // namespace
 
-void DitherPixels(PixelBuffer& pixels, Palette& palette) {
+void DitherPixels(PixelBuffer& pixels, Palette& palette, const RowsDone& rowsDone) {
   if (pixels.Empty()) return;
   try {
     NearestColorSearch search(palette);
     ErrorRow errors(pixels.Width());
     const IncomingError incoming(MakeErrorLimitTable());
-    DitherRows(pixels, search, errors, incoming);  // cannot fail
+    DitherRows(pixels, search, errors, incoming, rowsDone);  // fails only where rowsDone does
   } catch (const std::bad_alloc&) {
     throw EOutOfMemory();
   }
@@ -136,8 +137,10 @@ void DitherPixels(PixelBuffer& pixels, Palette& palette) {
 
 void DitherToPalette(TBitmap32& bitmap, Palette& palette) { DitherPixels(bitmap.Pixels(), palette); }
 
-void RemapToPalette(TBitmap& graphic, Palette& palette) {
-  DitherPixels(graphic.Pixels(), palette);
+void RemapToPalette(TBitmap& graphic, Palette& palette) { RemapToPalette(graphic, palette, {}); }
+
+void RemapToPalette(TBitmap& graphic, Palette& palette, const RowsDone& rowsDone) {
+  DitherPixels(graphic.Pixels(), palette, rowsDone);
   graphic.SetPixelFormat(TPixelFormat::pf32bit);
 }
 

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <functional>
+
 #include "imaging/PixelBuffer.h"
 #include "imaging/TBitmap.h"
 #include "imaging/TBitmap32.h"
@@ -24,7 +27,12 @@ void DitherToPalette(TBitmap32& bitmap, Palette& palette);
 // EOutOfMemory and leaves the picture as it was.
 void RemapToPalette(TBitmap& graphic, Palette& palette);
 
+// Told the number of rows that are final, after each row of the pass: the
+// rows above that number keep their palette values from then on.
+using RowsDone = std::function<void(std::int32_t finishedRows)>;
+void RemapToPalette(TBitmap& graphic, Palette& palette, const RowsDone& rowsDone);
+
 // The pass over a pixel buffer, shared by both.
-void DitherPixels(PixelBuffer& pixels, Palette& palette);
+void DitherPixels(PixelBuffer& pixels, Palette& palette, const RowsDone& rowsDone = {});
 
 }  // namespace snaplark

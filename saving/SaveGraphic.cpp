@@ -1,27 +1,13 @@
 #include "saving/SaveGraphic.h"
 
-#include "gif/TGIFImage.h"
-#include "quantize/QuantizeGraphic.h"
 #include "saving/BmpWriter.h"
 #include "saving/FileStreams.h"
+#include "saving/GifEncoding.h"
 #include "saving/JpegWriter.h"
 
 namespace snaplark {
 
 namespace {
-
-// Reduces the picture in place and encodes it as a GIF file in memory. A
-// picture the GIF import refuses (too large, too many colours) fails here,
-// before any file is touched.
-TMemoryStream EncodeGif(TBitmap& graphic) {
-  TGIFImage image;
-  image.SetColorReduction(TColorReduction::rmNone);
-  QuantizeGraphic(graphic);
-  image.Assign(graphic);
-  TMemoryStream encoded;
-  image.SaveToStream(encoded);
-  return encoded;
-}
 
 void WriteAll(const TMemoryStream& bytes, TStream& stream) {
   stream.WriteBuffer(bytes.Bytes().data(), bytes.Bytes().size());
