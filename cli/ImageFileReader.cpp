@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cli/PngReader.h"
 #include "cli/PpmReader.h"
 #include "imaging/Exceptions.h"
 
@@ -42,6 +43,7 @@ void CopyFromImage(const QImage& decoded, TBitmap& picture) {
 
 void ReadImageFile(const std::string& fileName, TBitmap& picture) {
   if (ReadBinaryPpm(fileName, picture) == PpmResult::kRead) return;
+  if (ReadPlainPng(fileName, picture) == PngResult::kRead) return;
 
   // A file we cannot open gets the system's reason rather than Qt's guess.
   const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);

@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+
+#include "imaging/TBitmap.h"
+
+namespace snaplark {
+
+// What ReadPlainPng made of a file.
+enum class PngResult {
+  kRead,       // the picture is in the bitmap
+  kNotPlain,   // not a PNG this reader takes, or a damaged one: read it another way
+};
+
+// Reads a PNG of 8-bit samples without transparency (RGB, grey, or a palette)
+// straight into picture as a fresh capture: pfDevice, pixels B, G, R with a
+// top byte of 0. Anything else (alpha, 16-bit or sub-byte samples, a read
+// error) is left to the general reader, which also gives the error messages.
+PngResult ReadPlainPng(const std::string& fileName, TBitmap& picture);
+
+}  // namespace snaplark
