@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "app/ErrorBox.h"
 #include "app/FormCaptureAdapter.h"
 #include "app/TTimer.h"
 #include "app/TVireoForm1.h"
@@ -18,18 +19,22 @@ void TVireoForm1::ConnectCaptureControlHandlers() {
   captureSequencer_ =
       std::make_unique<TCaptureSequencer>(platform_, fields, *captureAdapter_, *captureAdapter_, *Timer3, *Timer4);
 
-  connect(CaptureCurrentButton, &QPushButton::clicked, this, [this] { CaptureCurrentButtonClick(); });
-  connect(GrabWindowButton, &QPushButton::clicked, this, [this] { GrabWindowButtonClick(); });
-  connect(GrabRegionButton, &QPushButton::clicked, this, [this] { GrabRegionButtonClick(); });
-  connect(GrabObject, &QPushButton::clicked, this, [this] { GrabObjectClick(); });
+  // Errors are shown here, before they could unwind through Qt's own code.
+  const auto guarded = [this](void (TVireoForm1::*handler)()) {
+    return [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); };
+  };
+  connect(CaptureCurrentButton, &QPushButton::clicked, this, guarded(&TVireoForm1::CaptureCurrentButtonClick));
+  connect(GrabWindowButton, &QPushButton::clicked, this, guarded(&TVireoForm1::GrabWindowButtonClick));
+  connect(GrabRegionButton, &QPushButton::clicked, this, guarded(&TVireoForm1::GrabRegionButtonClick));
+  connect(GrabObject, &QPushButton::clicked, this, guarded(&TVireoForm1::GrabObjectClick));
   // A radio button's OnClick also runs when it is ticked from code.
   connect(RadioButton1, &QRadioButton::toggled, this, [this](bool checked) {
-    if (checked) RadioButton1Click();
+    if (checked) RunGuarded([this] { RadioButton1Click(); });
   });
   connect(RadioButton2, &QRadioButton::toggled, this, [this](bool checked) {
-    if (checked) RadioButton2Click();
+    if (checked) RunGuarded([this] { RadioButton2Click(); });
   });
-  connect(LabeledEdit5, &TMultiBaseEdit::Changed, this, [this] { LabeledEdit5Change(); });
+  connect(LabeledEdit5, &TMultiBaseEdit::Changed, this, guarded(&TVireoForm1::LabeledEdit5Change));
 }
 
 void TVireoForm1::TellHeldHotKeys() { captureSequencer_->SetHeldHotKeys(holdsPause_, holdsPrintScreen_); }
@@ -41,12 +46,20 @@ void TVireoForm1::GrabObjectClick() { captureSequencer_->GrabObjectClick(); }
 void TVireoForm1::RadioButton1Click() { captureSequencer_->RadioButton1Click(); }
 void TVireoForm1::RadioButton2Click() { captureSequencer_->RadioButton2Click(); }
 void TVireoForm1::LabeledEdit5Change() { captureSequencer_->LabeledEdit5Change(); }
-void TVireoForm1::CapturePageShow() { captureSequencer_->CapturePageShow(); }
-void TVireoForm1::Timer3Timer() { captureSequencer_->Timer3Timer(); }
-void TVireoForm1::Timer4Timer() { pointerTracker_->Timer4Timer(); }
+
+// Entered from the event loop: a failed step is reported and the loop goes on.
+void TVireoForm1::CapturePageShow() {
+  RunGuarded([this] { captureSequencer_->CapturePageShow(); });
+}
+void TVireoForm1::Timer3Timer() {
+  RunGuarded([this] { captureSequencer_->Timer3Timer(); });
+}
+void TVireoForm1::Timer4Timer() {
+  RunGuarded([this] { pointerTracker_->Timer4Timer(); });
+}
 
 void TVireoForm1::WMHotKey(TMessage& message) {
-  captureSequencer_->WMHotKey(static_cast<int>(message.WParam));
+  RunGuarded([this, &message] { captureSequencer_->WMHotKey(static_cast<int>(message.WParam)); });
 }
 
 }  // namespace snaplark

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/DirectoryTree.h"
+#include "app/ErrorBox.h"
 #include "app/SaveDialogName.h"
 #include "app/TTimer.h"
 #include "app/TVireoForm1.h"
@@ -53,20 +54,25 @@ QString DialogFilterText(const std::string& filter) {
 }  // namespace
 
 void TVireoForm1::ConnectSaveSettingsHandlers() {
-  connect(FileFormat, &QComboBox::currentIndexChanged, this, [this] { FileFormatChange(); });
-  connect(AutoSave, &QCheckBox::toggled, this, [this] { AutoSaveClick(); });
-  connect(SaveButton, &QPushButton::clicked, this, [this] { SaveButtonClick(); });
-  connect(DirectoryTree1, &TDirectoryTree::Changed, this, [this] { DirectoryTree1Change(); });
+  // Errors are shown here, before they could unwind through Qt's own code.
+  const auto guarded = [this](void (TVireoForm1::*handler)()) {
+    return [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); };
+  };
+  connect(FileFormat, &QComboBox::currentIndexChanged, this, guarded(&TVireoForm1::FileFormatChange));
+  connect(AutoSave, &QCheckBox::toggled, this, guarded(&TVireoForm1::AutoSaveClick));
+  connect(SaveButton, &QPushButton::clicked, this, guarded(&TVireoForm1::SaveButtonClick));
+  connect(DirectoryTree1, &TDirectoryTree::Changed, this, guarded(&TVireoForm1::DirectoryTree1Change));
   new EventHook(DirectoryName, [this](QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
-      DirectoryNameExit();
+      RunGuarded([this] { DirectoryNameExit(); });
     } else if (event->type() == QEvent::KeyRelease) {
-      DirectoryNameKeyUp(static_cast<QKeyEvent*>(event)->key());
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      RunGuarded([this, key] { DirectoryNameKeyUp(key); });
     }
   });
   // The group box follows the strip it lies in, once that strip has its new size.
   new EventHook(Panel9, [this](QEvent* event) {
-    if (event->type() == QEvent::Resize) SettingsPageResize();
+    if (event->type() == QEvent::Resize) RunGuarded([this] { SettingsPageResize(); });
   });
 }
 

@@ -266,6 +266,7 @@ TEST_F(EndToEnd, DesktopCaptureWithAutoSaveWritesNothing) {
 }
 
 TEST_F(EndToEnd, SaveIntoAReadOnlyFolderShowsTheErrorAndTheNextCaptureStillWorks) {
+  if (std::system("unshare -m true 2>/dev/null") != 0) GTEST_SKIP() << "no private mount namespaces here";
   ParentAndChild windows;
   const TRect child = windows.ChildRect();
   const std::string readOnly = folder + "/read-only";
