@@ -3,21 +3,24 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <QImage>
-#include <QImageReader>
-#include <QString>
 #include <cerrno>
 #include <cstring>
 
+#include "cli/GeneralImageReader.h"
 #include "cli/PngReader.h"
 #include "cli/PpmReader.h"
+#include "cli/WindowModule.h"
 #include "imaging/Exceptions.h"
+
+// Present when Qt's reader is linked in (snaplark-cli, tests); otherwise it is
+// taken from the window module.
+extern "C" __attribute__((weak)) int snaplark_read_image_qt(const char* fileName,
+                                                            snaplark::TBitmap* picture,
+                                                            char* reason, std::size_t reasonSize);
 
 namespace snaplark {
 
 namespace {
-
-constexpr int kAllocationLimitMegabytes = 2048;  // Qt's default (128) refuses 8K screens
 
 [[noreturn]] void Fail(const std::string& fileName, const std::string& reason) {
   throw Exception("Cannot read image " + fileName + ": " + reason);
@@ -29,14 +32,11 @@ void ClearTopBytes(TBitmap& picture) {
   for (std::size_t i = 0; i < count; ++i) pixel[i] &= 0x00FFFFFFu;
 }
 
-// Copies a decoded image row by row; QImage::Format_RGB32 holds B, G, R, 0xFF.
-void CopyFromImage(const QImage& decoded, TBitmap& picture) {
-  const QImage rgb = decoded.convertToFormat(QImage::Format_RGB32);
-  if (rgb.isNull()) throw EOutOfMemory();
-  picture.Pixels().SetSizeUninitialized(rgb.width(), rgb.height());
-  const auto rowBytes = static_cast<std::size_t>(rgb.width()) * sizeof(TColor32);
-  for (int y = 0; y < rgb.height(); ++y)
-    std::memcpy(picture.ScanLine(y), rgb.constScanLine(y), rowBytes);
+using GeneralReader = int (*)(const char*, TBitmap*, char*, std::size_t);
+
+GeneralReader FindGeneralReader() {
+  if (&snaplark_read_image_qt != nullptr) return &snaplark_read_image_qt;
+  return reinterpret_cast<GeneralReader>(WindowModuleSymbol("snaplark_read_image_qt"));
 }
 
 }  // namespace
@@ -50,23 +50,9 @@ void ReadImageFile(const std::string& fileName, TBitmap& picture) {
   if (fd < 0) Fail(fileName, std::strerror(errno));
   ::close(fd);
 
-  QImageReader::setAllocationLimit(kAllocationLimitMegabytes);
-  QImageReader reader(QString::fromLocal8Bit(fileName.c_str()));
-  picture.SetPixelFormat(TPixelFormat::pfDevice);
-  const QSize size = reader.size();
-  if (size.isValid() && !size.isEmpty() && reader.imageFormat() == QImage::Format_RGB32) {
-    // Decode straight into the picture's own pixels: no second full frame.
-    picture.Pixels().SetSizeUninitialized(size.width(), size.height());
-    QImage target(reinterpret_cast<uchar*>(picture.Pixels().Bits()), size.width(),
-                  size.height(), static_cast<qsizetype>(size.width()) * 4, QImage::Format_RGB32);
-    if (!reader.read(&target)) Fail(fileName, reader.errorString().toStdString());
-    if (target.constBits() != reinterpret_cast<const uchar*>(picture.Pixels().Bits()))
-      CopyFromImage(target, picture);
-  } else {
-    QImage decoded;
-    if (!reader.read(&decoded)) Fail(fileName, reader.errorString().toStdString());
-    CopyFromImage(decoded, picture);
-  }
+  char reason[512] = {};
+  if (FindGeneralReader()(fileName.c_str(), &picture, reason, sizeof reason) == 0)
+    Fail(fileName, reason);
   ClearTopBytes(picture);
 }
 

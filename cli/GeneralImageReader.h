@@ -1,0 +1,11 @@
+#pragma once
+#include <cstddef>
+
+#include "imaging/TBitmap.h"
+
+// The reader of every other format, through Qt. It is linked into snaplark-cli
+// and into the window module; the Qt-free `snaplark` finds it in the module.
+// Reads the file into picture as RGB32 pixels (B, G, R, 0xFF), pfDevice, and
+// returns 1; or returns 0 with Qt's reason in `reason` (NUL-terminated).
+extern "C" int snaplark_read_image_qt(const char* fileName, snaplark::TBitmap* picture,
+                                      char* reason, std::size_t reasonSize);

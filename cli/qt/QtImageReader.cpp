@@ -1,0 +1,68 @@
+#include <QImage>
+#include <QImageReader>
+#include <QString>
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "cli/GeneralImageReader.h"
+#include "imaging/Exceptions.h"
+
+namespace snaplark {
+
+namespace {
+
+constexpr int kAllocationLimitMegabytes = 2048;  // Qt's default (128) refuses 8K screens
+
+// Copies a decoded image row by row; QImage::Format_RGB32 holds B, G, R, 0xFF.
+void CopyFromImage(const QImage& decoded, TBitmap& picture) {
+  const QImage rgb = decoded.convertToFormat(QImage::Format_RGB32);
+  if (rgb.isNull()) throw EOutOfMemory();
+  picture.Pixels().SetSizeUninitialized(rgb.width(), rgb.height());
+  const auto rowBytes = static_cast<std::size_t>(rgb.width()) * sizeof(TColor32);
+  for (int y = 0; y < rgb.height(); ++y)
+    std::memcpy(picture.ScanLine(y), rgb.constScanLine(y), rowBytes);
+}
+
+bool ReadWithQt(const char* fileName, TBitmap& picture, std::string& reason) {
+  QImageReader::setAllocationLimit(kAllocationLimitMegabytes);
+  QImageReader reader(QString::fromLocal8Bit(fileName));
+  picture.SetPixelFormat(TPixelFormat::pfDevice);
+  const QSize size = reader.size();
+  if (size.isValid() && !size.isEmpty() && reader.imageFormat() == QImage::Format_RGB32) {
+    // Decode straight into the picture's own pixels: no second full frame.
+    picture.Pixels().SetSizeUninitialized(size.width(), size.height());
+    QImage target(reinterpret_cast<uchar*>(picture.Pixels().Bits()), size.width(),
+                  size.height(), static_cast<qsizetype>(size.width()) * 4, QImage::Format_RGB32);
+    if (!reader.read(&target)) {
+      reason = reader.errorString().toStdString();
+      return false;
+    }
+    if (target.constBits() != reinterpret_cast<const uchar*>(picture.Pixels().Bits()))
+      CopyFromImage(target, picture);
+    return true;
+  }
+  QImage decoded;
+  if (!reader.read(&decoded)) {
+    reason = reader.errorString().toStdString();
+    return false;
+  }
+  CopyFromImage(decoded, picture);
+  return true;
+}
+
+}  // namespace
+
+}  // namespace snaplark
+
+extern "C" int snaplark_read_image_qt(const char* fileName, snaplark::TBitmap* picture,
+                                      char* reason, std::size_t reasonSize) {
+  std::string text;
+  if (snaplark::ReadWithQt(fileName, *picture, text)) return 1;
+  if (reasonSize > 0) {
+    const std::size_t length = std::min(text.size(), reasonSize - 1);
+    std::memcpy(reason, text.data(), length);
+    reason[length] = '\0';
+  }
+  return 0;
+}
