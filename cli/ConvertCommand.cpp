@@ -3,8 +3,10 @@
 
 #include "cli/ImageFileReader.h"
 #include "cli/OutputFormat.h"
+#include "cli/PpmToJpeg.h"
 #include "cli/Subcommand.h"
 #include "imaging/TBitmap.h"
+#include "saving/SaveGraphic.h"
 
 namespace snaplark {
 
@@ -28,6 +30,9 @@ int RunConvertCommand(int argc, char** argv) {
   const std::string& input = positional[0];
   const std::string& output = positional[1];
   const std::uint8_t format = ChooseSaveFormat(formatOption, output);
+
+  // The common PPM to JPEG case needs no whole picture in memory.
+  if (format == kSaveFormatJpeg && output != "-" && ConvertPpmToJpeg(input, output)) return 0;
 
   TBitmap picture;
   ReadImageFile(input, picture);

@@ -22,20 +22,6 @@ constexpr std::int64_t kMaxSide = 1 << 20;
   throw Exception("Cannot read image " + fileName + ": " + reason);
 }
 
-class FileHandle {
- public:
-  explicit FileHandle(int fd) : fd_(fd) {}
-  ~FileHandle() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 // Reads until count bytes or the end; returns the bytes read, or -1 on error.
 ssize_t ReadUpTo(int fd, std::uint8_t* buffer, std::size_t count) {
   std::size_t done = 0;
@@ -84,14 +70,17 @@ struct HeaderParser {
 
 }  // namespace
 
-PpmResult ReadBinaryPpm(const std::string& fileName, TBitmap& picture) {
-  FileHandle file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.Get() < 0) Fail(fileName, std::strerror(errno));
+PpmResult PpmFile::Open(const std::string& fileName, std::unique_ptr<PpmFile>& file) {
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) Fail(fileName, std::strerror(errno));
+  std::unique_ptr<PpmFile> opened(new PpmFile(fileName, fd));
 
-  std::vector<std::uint8_t> chunk(kChunkBytes);
-  const ssize_t got = ReadUpTo(file.Get(), chunk.data(), chunk.size());
+  std::vector<std::uint8_t>& chunk = opened->chunk_;
+  chunk.resize(kChunkBytes);
+  const ssize_t got = ReadUpTo(fd, chunk.data(), chunk.size());
   if (got < 0) Fail(fileName, std::strerror(errno));
   const auto available = static_cast<std::size_t>(got);
+  chunk.resize(available);
   if (available < 2 || chunk[0] != 'P' || chunk[1] != '6') return PpmResult::kNotPpm;
 
   HeaderParser header{chunk.data(), available};
@@ -104,43 +93,63 @@ PpmResult ReadBinaryPpm(const std::string& fileName, TBitmap& picture) {
   if (maxValue != 255) return PpmResult::kNotPpm;  // 16-bit or scaled samples: not ours
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
     Fail(fileName, "unsupported picture size");
-  std::size_t dataStart = header.pos + 1;
+  const std::size_t dataStart = header.pos + 1;
 
   const auto rowBytes = static_cast<std::size_t>(width) * 3;
   const std::size_t dataBytes = rowBytes * static_cast<std::size_t>(height);
   // Refuse a header that promises more than the file holds before allocating for it.
   struct stat info {};
-  if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode) &&
-      static_cast<std::uint64_t>(info.st_size) < dataStart + dataBytes)
-    Fail(fileName, "the file is truncated");
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    if (static_cast<std::uint64_t>(info.st_size) < dataStart + dataBytes)
+      Fail(fileName, "the file is truncated");
+    opened->regular_ = true;
+  }
+  opened->width_ = static_cast<std::int32_t>(width);
+  opened->height_ = static_cast<std::int32_t>(height);
+  opened->chunkPos_ = dataStart;
+  file = std::move(opened);
+  return PpmResult::kRead;
+}
 
+PpmFile::~PpmFile() { ::close(fd_); }
+
+void PpmFile::ReadPixelBytes(std::uint8_t* target, std::size_t count) {
+  // Pixels already in the first chunk come first; then straight from the file.
+  const std::size_t buffered = std::min(count, chunk_.size() - chunkPos_);
+  std::memcpy(target, chunk_.data() + chunkPos_, buffered);
+  chunkPos_ += buffered;
+  if (chunkPos_ == chunk_.size() && !chunk_.empty()) {
+    chunk_.clear();
+    chunk_.shrink_to_fit();
+    chunkPos_ = 0;
+  }
+  if (buffered == count) return;
+  const ssize_t n = ReadUpTo(fd_, target + buffered, count - buffered);
+  if (n < 0) Fail(fileName_, std::strerror(errno));
+  if (static_cast<std::size_t>(n) < count - buffered) Fail(fileName_, "the file is truncated");
+}
+
+PpmResult ReadBinaryPpm(const std::string& fileName, TBitmap& picture) {
+  std::unique_ptr<PpmFile> file;
+  if (PpmFile::Open(fileName, file) != PpmResult::kRead) return PpmResult::kNotPpm;
+  const std::int32_t width = file->Width();
+  const std::int32_t height = file->Height();
   picture.SetPixelFormat(TPixelFormat::pfDevice);
-  picture.Pixels().SetSizeUninitialized(static_cast<std::int32_t>(width),
-                                        static_cast<std::int32_t>(height));
-  if (chunk.size() < rowBytes) chunk.resize(rowBytes);
+  picture.Pixels().SetSizeUninitialized(width, height);
 
-  // Pixels already in the chunk come first; then the file in whole rows.
-  std::size_t pending = available - dataStart;  // bytes of pixel data at chunk[dataStart]
-  const std::uint8_t* source = chunk.data() + dataStart;
-  const auto totalPixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  TColor32* target = picture.Pixels().Bits();
-  std::size_t done = 0;
-  while (done < totalPixels) {
-    if (pending < 3) {
-      // Keep a split pixel's leading bytes and refill behind them.
-      std::memmove(chunk.data(), source, pending);
-      const ssize_t n = ReadUpTo(file.Get(), chunk.data() + pending, chunk.size() - pending);
-      if (n < 0) Fail(fileName, std::strerror(errno));
-      if (n == 0) Fail(fileName, "the file is truncated");
-      source = chunk.data();
-      pending += static_cast<std::size_t>(n);
-      if (pending < 3) continue;
+  // Rows in strips through one small buffer.
+  const auto rowBytes = static_cast<std::size_t>(width) * 3;
+  const std::int32_t stripRows = static_cast<std::int32_t>(std::max<std::size_t>(1, kChunkBytes / rowBytes));
+  std::vector<std::uint8_t> strip(rowBytes * static_cast<std::size_t>(std::min(stripRows, height)));
+  for (std::int32_t row = 0; row < height; row += stripRows) {
+    const std::int32_t rows = std::min(stripRows, height - row);
+    file->ReadPixelBytes(strip.data(), rowBytes * static_cast<std::size_t>(rows));
+    const std::uint8_t* source = strip.data();
+    for (std::int32_t r = 0; r < rows; ++r) {
+      TColor32* target = picture.ScanLine(row + r);
+      for (std::int32_t x = 0; x < width; ++x, source += 3)
+        target[x] = MakeColor32(source[2], source[1], source[0]);
     }
-    const std::size_t count = std::min(pending / 3, totalPixels - done);
-    for (std::size_t i = 0; i < count; ++i, source += 3)
-      target[done + i] = MakeColor32(source[2], source[1], source[0]);
-    done += count;
-    pending -= count * 3;
   }
   return PpmResult::kRead;
 }

@@ -67,30 +67,40 @@ struct CompressSession {
 // call so that a longjmp out of libjpeg never skips a destructor.
 struct CompressJob {
   CompressSession* session;
-  const TBitmap* picture;
+  std::int32_t width;
+  std::int32_t height;
+  JpegRowSource* source;
   JSAMPLE* strip;             // kStripRows rows of width * 3 bytes
   JSAMPROW rows[kStripRows];  // pointers into strip
 };
 
-// Turns the picture's B, G, R(, X) pixels into R, G, B samples.
-void FillStrip(const TBitmap& picture, std::int32_t firstRow, std::int32_t rowCount,
-               JSAMPLE* strip) {
-  const auto width = static_cast<std::size_t>(picture.Width());
-  for (std::int32_t r = 0; r < rowCount; ++r) {
-    const TColor32* source = picture.ScanLine(firstRow + r);
-    JSAMPLE* target = strip + static_cast<std::size_t>(r) * width * 3;
-    for (std::size_t x = 0; x < width; ++x, target += 3) {
-      const TColor32 pixel = source[x];
-      target[0] = static_cast<JSAMPLE>(pixel >> 16);
-      target[1] = static_cast<JSAMPLE>(pixel >> 8);
-      target[2] = static_cast<JSAMPLE>(pixel);
+// The rows of a picture held whole: its B, G, R(, X) pixels as R, G, B samples.
+class BitmapRows final : public JpegRowSource {
+ public:
+  explicit BitmapRows(const TBitmap& picture) : picture_(picture) {}
+  void ReadRgbRows(std::int32_t count, std::uint8_t* rgb) override {
+    const auto width = static_cast<std::size_t>(picture_.Width());
+    for (std::int32_t r = 0; r < count; ++r, ++next_) {
+      const TColor32* source = picture_.ScanLine(next_);
+      JSAMPLE* target = rgb + static_cast<std::size_t>(r) * width * 3;
+      for (std::size_t x = 0; x < width; ++x, target += 3) {
+        const TColor32 pixel = source[x];
+        target[0] = static_cast<JSAMPLE>(pixel >> 16);
+        target[1] = static_cast<JSAMPLE>(pixel >> 8);
+        target[2] = static_cast<JSAMPLE>(pixel);
+      }
     }
   }
-}
+
+ private:
+  const TBitmap& picture_;
+  std::int32_t next_ = 0;
+};
 
 // The numbered compression steps. Returns false when libjpeg raised an error;
 // its message is then in session->errors.message. No object with a destructor
-// lives in this frame.
+// lives in this frame; an exception from the row source passes through it and
+// the session's destructor cleans up.
 bool RunCompression(CompressJob* job) {
   CompressSession* session = job->session;
   jpeg_compress_struct* info = &session->info;
@@ -106,12 +116,11 @@ bool RunCompression(CompressJob* job) {
   jpeg_mem_dest(info, &session->output, &session->outputSize);
 
   // 2. An empty picture leaves the stream empty.
-  const TBitmap& picture = *job->picture;
-  if (picture.Empty()) return true;
+  if (job->width <= 0 || job->height <= 0) return true;
 
   // 3. Size and input: 3 components, RGB.
-  info->image_width = static_cast<JDIMENSION>(picture.Width());
-  info->image_height = static_cast<JDIMENSION>(picture.Height());
+  info->image_width = static_cast<JDIMENSION>(job->width);
+  info->image_height = static_cast<JDIMENSION>(job->height);
   info->input_components = 3;
   info->in_color_space = JCS_RGB;
 
@@ -123,10 +132,10 @@ bool RunCompression(CompressJob* job) {
 
   // 5. Compress, strip by strip, through the one small row buffer.
   jpeg_start_compress(info, TRUE);
-  const std::int32_t height = picture.Height();
+  const std::int32_t height = job->height;
   for (std::int32_t row = 0; row < height; row += kStripRows) {
     const std::int32_t count = height - row < kStripRows ? height - row : kStripRows;
-    FillStrip(picture, row, count, job->strip);
+    job->source->ReadRgbRows(count, job->strip);
     JDIMENSION written = 0;
     while (written < static_cast<JDIMENSION>(count))
       written += jpeg_write_scanlines(info, job->rows + written,
@@ -138,20 +147,27 @@ bool RunCompression(CompressJob* job) {
 
 // Runs the compression into session; the file's bytes are then
 // session.output[0, session.outputSize), or nothing for an empty picture.
-void Compress(const TBitmap& picture, CompressSession& session) {
-  const std::size_t rowBytes = static_cast<std::size_t>(picture.Width()) * 3;
+void Compress(std::int32_t width, std::int32_t height, JpegRowSource& source,
+              CompressSession& session) {
+  const bool empty = width <= 0 || height <= 0;
+  const std::size_t rowBytes = empty ? 0 : static_cast<std::size_t>(width) * 3;
   const std::size_t capacity =
-      std::min(rowBytes * static_cast<std::size_t>(picture.Height()), kMaxInitialOutput) + 65536;
+      std::min(rowBytes * static_cast<std::size_t>(empty ? 0 : height), kMaxInitialOutput) + 65536;
   session.ownBuffer = static_cast<unsigned char*>(std::malloc(capacity));
   if (session.ownBuffer == nullptr) throw EOutOfMemory();
   session.outputSize = capacity;
 
   std::vector<JSAMPLE> strip(rowBytes * kStripRows);
-  CompressJob job{&session, &picture, strip.data(), {}};
+  CompressJob job{&session, width, height, &source, strip.data(), {}};
   for (int r = 0; r < kStripRows; ++r)
     job.rows[r] = strip.data() + rowBytes * static_cast<std::size_t>(r);
   if (!RunCompression(&job)) throw Exception(session.errors.message);
-  if (picture.Empty()) session.outputSize = 0;
+  if (empty) session.outputSize = 0;
+}
+
+void Compress(const TBitmap& picture, CompressSession& session) {
+  BitmapRows rows(picture);
+  Compress(picture.Width(), picture.Height(), rows, session);
 }
 
 }  // namespace
@@ -165,6 +181,12 @@ std::vector<std::uint8_t> CompressJpeg(const TBitmap& picture) {
 void WriteJpegFile(const TBitmap& picture, TStream& stream) {
   CompressSession session;
   Compress(picture, session);
+  stream.WriteBuffer(session.output, session.outputSize);
+}
+
+void WriteJpegFile(std::int32_t width, std::int32_t height, JpegRowSource& rows, TStream& stream) {
+  CompressSession session;
+  Compress(width, height, rows, session);
   stream.WriteBuffer(session.output, session.outputSize);
 }
 

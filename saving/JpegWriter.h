@@ -16,4 +16,17 @@ std::vector<std::uint8_t> CompressJpeg(const TBitmap& picture);
 // Compresses the picture and writes the whole file to the stream in one call.
 void WriteJpegFile(const TBitmap& picture, TStream& stream);
 
+// Rows of a picture that is not held whole (a file being read), top to
+// bottom: each call fills the next `count` rows, width x 3 bytes each in
+// R, G, B order, and may raise to stop the compression.
+class JpegRowSource {
+ public:
+  virtual ~JpegRowSource() = default;
+  virtual void ReadRgbRows(std::int32_t count, std::uint8_t* rgb) = 0;
+};
+
+// The same compression of a width x height picture (both above 0) taken from
+// the source a strip at a time; writes the whole file to the stream in one call.
+void WriteJpegFile(std::int32_t width, std::int32_t height, JpegRowSource& rows, TStream& stream);
+
 }  // namespace snaplark
