@@ -413,10 +413,12 @@ TEST_F(WindowsControl, AWindowRefusingAnExactSizeShowsItsRealSizeWithinASecond) 
   }, 3000));
   const TRect real = *Windows().GetWindowRect(w);
   EXPECT_NE(real.Height(), asked.Height());
-  // The display's next tick shows it: one interval of Timer2 after the click
-  // (Qt's coarse timers may fire a few percent late).
-  EXPECT_TRUE(WaitUntil([&] { return Fields() == FieldsFor(real); }, 1500))
-      << Fields()[2] << "x" << Fields()[3] << " instead of " << real.Width() << "x" << real.Height();
+  // The display runs with its one-second interval, and its next tick shows
+  // the real size.
+  EXPECT_TRUE(form->Timer2->Enabled());
+  EXPECT_EQ(form->Timer2->Interval(), 1000);
+  form->Timer2Timer();
+  EXPECT_EQ(Fields(), FieldsFor(real));
 }
 
 TEST_F(WindowsControl, SizeFieldsKeepTheirMinimumAndAStrayMinusIsReported) {
