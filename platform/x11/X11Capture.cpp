@@ -4,7 +4,11 @@
 #include <sys/shm.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <memory>
+#include <utility>
 
 #include "platform/x11/WindowGeometry.h"
 
@@ -146,28 +150,52 @@ bool X11Capture::GrabShared(const TRect& area, TBitmap& into, std::int32_t intoX
 bool X11Capture::GrabPlain(const TRect& area, TBitmap& into, std::int32_t intoX,
                            std::int32_t intoY) {
   xcb_connection_t* c = x_.Get();
-  // One request per band keeps each reply well inside the request-size limit.
-  const std::int32_t band = std::max<std::int32_t>(1, (4 << 20) / std::max(1, area.Width() * 4));
-  for (std::int32_t top = area.Top; top < area.Bottom; top += band) {
+  // Small bands, a few requests ahead: each reply fits the heap's reused
+  // memory instead of fresh pages, and the server never waits for us.
+  constexpr std::int32_t kBandBytes = 60 * 1024;
+  constexpr std::size_t kInFlight = 8;
+  const std::int32_t band = std::max<std::int32_t>(1, kBandBytes / std::max(1, area.Width() * 4));
+  std::deque<std::pair<std::int32_t, xcb_get_image_cookie_t>> pending;
+  std::int32_t nextTop = area.Top;
+  const auto request = [&] {
+    const std::int32_t rows = std::min(band, area.Bottom - nextTop);
+    pending.emplace_back(nextTop, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, x_.Root(),
+                                                static_cast<std::int16_t>(area.Left),
+                                                static_cast<std::int16_t>(nextTop),
+                                                static_cast<std::uint16_t>(area.Width()),
+                                                static_cast<std::uint16_t>(rows), ~0u));
+    nextTop += rows;
+  };
+  bool ok = true;
+  while (nextTop < area.Bottom && pending.size() < kInFlight) request();
+  while (!pending.empty()) {
+    const auto [top, cookie] = pending.front();
+    pending.pop_front();
+    xcb_generic_error_t* error = nullptr;
+    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
+        xcb_get_image_reply(c, cookie, &error), &std::free);
+    std::free(error);
+    if (!reply) ok = false;  // the rest are still collected, not left queued
+    if (ok && nextTop < area.Bottom) request();
+    if (!ok) continue;
     const std::int32_t rows = std::min(band, area.Bottom - top);
-    auto reply = SNAPLARK_XCB_REPLY(
-        c, xcb_get_image,
-        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, x_.Root(), static_cast<std::int16_t>(area.Left),
-                      static_cast<std::int16_t>(top), static_cast<std::uint16_t>(area.Width()),
-                      static_cast<std::uint16_t>(rows), ~0u));
-    if (!reply) return false;
     const auto length = static_cast<std::size_t>(xcb_get_image_data_length(reply.get()));
     const std::size_t rowBytes = length / static_cast<std::size_t>(rows);
     StoreRows(xcb_get_image_data(reply.get()), rowBytes,
               TRect{area.Left, top, area.Right, top + rows}, into, intoX,
               intoY + (top - area.Top));
   }
-  return true;
+  return ok;
 }
 
 bool X11Capture::CopyRootArea(const TRect& area, TBitmap& into, std::int32_t intoX,
                               std::int32_t intoY) {
   if (area.Width() <= 0 || area.Height() <= 0) return true;
+  // A fresh segment costs the server a first touch of every page: a first
+  // grab (all a one-shot capture does) comes through plain replies, and later
+  // grabs reuse a segment.
+  const bool first = grabs_++ == 0;
+  if (first && shmAvailable_) return GrabPlain(area, into, intoX, intoY);
   if (shmAvailable_ && GrabShared(area, into, intoX, intoY)) return true;
   // Shared memory refused (a remote server, no segments left): stop trying it.
   if (shmAvailable_ && shmData_ == nullptr) shmAvailable_ = false;

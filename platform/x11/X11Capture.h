@@ -46,6 +46,7 @@ class X11Capture : public IScreenCapture {
   std::uint8_t bitsPerPixel_ = 32;
   std::uint32_t redMask_ = 0xFF0000, greenMask_ = 0xFF00, blueMask_ = 0xFF;
   std::uint8_t scanlinePad_ = 32;
+  std::uint64_t grabs_ = 0;
 };
 
 }  // namespace snaplark::x11
