@@ -266,7 +266,9 @@ TEST_F(EndToEnd, DesktopCaptureWithAutoSaveWritesNothing) {
 }
 
 TEST_F(EndToEnd, SaveIntoAReadOnlyFolderShowsTheErrorAndTheNextCaptureStillWorks) {
-  if (std::system("unshare -m true 2>/dev/null") != 0) GTEST_SKIP() << "no private mount namespaces here";
+  // The read-only mount is made in a private mount namespace (affecting nothing outside it).
+  if (std::system("unshare -m sh -c 'mount --bind /tmp /tmp && mount -o remount,bind,ro /tmp /tmp' 2>/dev/null") != 0)
+    GTEST_SKIP() << "no private mount namespaces with read-only bind mounts here";
   ParentAndChild windows;
   const TRect child = windows.ChildRect();
   const std::string readOnly = folder + "/read-only";
