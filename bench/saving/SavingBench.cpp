@@ -1,5 +1,7 @@
-// Stages of saving a 1920x1080 capture: the BMP and JPEG writers, and the
-// command line's readers (PNG through Qt, binary PPM through our own reader).
+// Stages of saving a 1920x1080 capture: the BMP and JPEG writers, the GIF
+// encoding (sequential, and overlapped on two threads), and the command
+// line's readers (plain PNG through libpng, binary PPM through our own reader,
+// Qt's readers for comparison).
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -10,6 +12,7 @@
 #include "cli/ImageFileReader.h"
 #include "imaging/Stream.h"
 #include "saving/BmpWriter.h"
+#include "saving/GifEncoding.h"
 #include "saving/JpegWriter.h"
 
 namespace snaplark {
@@ -77,6 +80,31 @@ void BM_JpegCompress(benchmark::State& state, const char* name) {
   state.counters["file_kB"] = static_cast<double>(size) / 1024.0;
 }
 
+// The whole GIF encoding of a fresh copy of the picture (the copy untimed).
+template <TMemoryStream (*Encode)(TBitmap&)>
+void BM_GifEncode(benchmark::State& state, const char* name) {
+  const TBitmap& picture = Picture(name);
+  std::size_t size = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    TBitmap copy = picture;
+    state.ResumeTiming();
+    size = Encode(copy).Bytes().size();
+  }
+  state.counters["file_kB"] = static_cast<double>(size) / 1024.0;
+}
+
+TMemoryStream EncodeOverlapped(TBitmap& picture) { return EncodeGifOverlapped(picture); }
+
+// Qt's own PNG reading, to compare with libpng's.
+void BM_ReadPngWithQt(benchmark::State& state, const char* name) {
+  const QString path = QString::fromStdString(PngPath(name));
+  for (auto _ : state) {
+    QImage image(path);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+
 void BM_ReadPng(benchmark::State& state, const char* name) {
   const std::string path = PngPath(name);
   for (auto _ : state) {
@@ -110,7 +138,17 @@ int Register() {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((std::string("JpegCompress/") + name).c_str(), BM_JpegCompress, name)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("GifSequential/") + name).c_str(),
+                                 BM_GifEncode<EncodeGifSequentially>, name)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark((std::string("GifOverlapped/") + name).c_str(),
+                                 BM_GifEncode<EncodeOverlapped>, name)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark((std::string("ReadPng/") + name).c_str(), BM_ReadPng, name)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("ReadPngWithQt/") + name).c_str(), BM_ReadPngWithQt, name)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((std::string("ReadPpm/") + name).c_str(), BM_ReadPpm, name)
         ->Unit(benchmark::kMillisecond);
