@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times `snaplark convert` against ImageMagick (GIF) and cjpeg (JPEG) on the
-# test pictures with hyperfine, and prints a table of medians and ratios.
+# test pictures with hyperfine, and `snaplark capture desktop` against
+# `xwd -root` when a display is set, and prints a table of medians and ratios.
 #
 # Usage: bench/compare.sh [RUNS]          (default 10 runs per command)
 # Environment: SNAPLARK   the snaplark executable (default build/app/snaplark)
@@ -53,7 +54,12 @@ for png in "$images"/*.png; do
     "cjpeg -quality 90 -dct float -baseline $ppm > $work/peer.jpg"
 done
 
-echo "snaplark convert vs ImageMagick ($magick, GIF) and cjpeg (JPEG); medians of $runs runs"
+if [ -n "${DISPLAY:-}" ] && command -v xwd >/dev/null; then
+  compare "screen" "capture" "$snaplark capture desktop -o $work/ours.bmp" \
+    "xwd -root -silent -out $work/peer.xwd"
+fi
+
+echo "snaplark convert vs ImageMagick ($magick, GIF) and cjpeg (JPEG), capture vs xwd; medians of $runs runs"
 echo "ratio = snaplark time / peer time; speed-up = peer time / snaplark time;"
 echo "peak MB = largest resident set of one run (snaplark/peer). Load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 awk -F'\t' '

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <future>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 #include "gif/GIFTypes.h"
@@ -116,9 +117,13 @@ TMemoryStream EncodeGifOverlapped(TBitmap& graphic, std::optional<std::int32_t> 
       std::max(std::int32_t{2}, speculatedCodeSize.value_or(GuessCodeSize(*palette)));
 
   RowFeed rows(graphic.Height());
-  auto encoding = std::async(std::launch::async, [&] {
-    return ImportAndEncode(graphic, *frame, rows, codeSize);
-  });
+  std::future<std::vector<std::uint8_t>> encoding;
+  try {
+    encoding = std::async(std::launch::async,
+                          [&] { return ImportAndEncode(graphic, *frame, rows, codeSize); });
+  } catch (const std::system_error&) {
+    return EncodeGifSequentially(graphic);  // no thread to be had: the picture is still untouched
+  }
   try {
     RemapToPalette(graphic, *palette, [&](std::int32_t finished) { rows.Publish(finished); });
   } catch (...) {
