@@ -214,7 +214,10 @@ bool X11Windows::SetWindowPos(WindowId window, std::int32_t x, std::int32_t y, s
                              XCB_CONFIG_WINDOW_HEIGHT | XCB_CONFIG_WINDOW_STACK_MODE,
                          values);
   }
-  x_.Flush();
+  // A round trip, not just a flush: the server has then taken the requests,
+  // even when the caller (`snaplark place`) exits and closes the connection
+  // right after.
+  x_.Sync();
   return true;
 }
 

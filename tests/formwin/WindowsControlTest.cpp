@@ -328,6 +328,26 @@ TEST_F(WindowsControl, RepositionAndResizePutTheOuterRectangleWhereTheFieldsSay)
   }
 }
 
+// Right after the "Reposition" cases, so the command line meets the same
+// desktop as the buttons did.
+TEST_F(WindowsControl, ThePlaceCommandMovesAsResizeDoesAndTheDisplayShowsIt) {
+  TestClient client;
+  const WindowId w = client.Window("window x=300 y=300 w=200 h=150 title=Placed");
+  client.Sync();
+  ClickItem(w);
+  const TRect target = RectFromSize(-30, 45, 420, 310);
+  char id[16];
+  std::snprintf(id, sizeof id, "0x%x", w);
+  int status = -1;
+  const std::string output = RunSnaplark(std::string("place ") + id + " -30 45 420 310", status);
+  EXPECT_EQ(status, 0) << output;
+  // Once the command has ended its placement is not lost (a window manager
+  // may take a moment to carry it out).
+  EXPECT_TRUE(WaitUntil([&] { return Windows().GetWindowRect(w) == target; }, 3000));
+  form->Timer2Timer();
+  EXPECT_EQ(Fields(), FieldsFor(target));
+}
+
 TEST_F(WindowsControl, AnEmptyFieldMovesNothingAndKeepsTheDisplayPaused) {
   TestClient client;
   const WindowId w = client.Window("window x=300 y=300 w=200 h=150 title=Stay");
