@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "app/ErrorBox.h"
 #include "app/TTimer.h"
 #include "app/ui/Scale.h"
 #include "capture/DesktopCapture.h"
@@ -58,7 +59,7 @@ TVireoForm1::TVireoForm1(Platform& platform, std::string settingsPath)
   Timer5 = new TTimer("Timer5", 5000, false, [this] { Timer5Timer(); }, this);
 
   for (QWidget* page : {ProcessPage, SettingsPage, CapturePage, AboutPage}) page->installEventFilter(this);
-  connect(DesktopButton, &QPushButton::clicked, this, [this] { DesktopButtonClick(); });
+  connect(DesktopButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { DesktopButtonClick(); }); });
   capture_.OnPreviewChanged = [this] { ShowPreview(); };
   ConnectSaveSettingsHandlers();
   ConnectCaptureControlHandlers();

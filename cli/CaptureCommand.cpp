@@ -72,22 +72,6 @@ std::optional<std::uint8_t> PointerCaptureMode(const std::string& word) {
   return std::nullopt;
 }
 
-std::optional<WindowId> ParseWindowId(const std::string& text) {
-  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-  // Digits only: strtoull alone would also take blanks and signs.
-  const std::size_t first = hex ? 2 : 0;
-  if (text.size() <= first) return std::nullopt;
-  for (std::size_t i = first; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (hex ? !std::isxdigit(c) : !std::isdigit(c)) return std::nullopt;
-  }
-  char* end = nullptr;
-  errno = 0;
-  const unsigned long long id = std::strtoull(text.c_str() + (hex ? 2 : 0), &end, hex ? 16 : 10);
-  if (*end != '\0' || errno != 0 || id > 0xFFFFFFFFull) return std::nullopt;
-  return static_cast<WindowId>(id);
-}
-
 int RunCaptureCommand(int argc, char** argv) {
   const CaptureRequest request = ParseRequest(argc, argv);
   const std::string& kind = request.target[0];

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/WindowIdArgument.h"
 #include "platform/WindowId.h"
 
 namespace snaplark {
@@ -13,8 +14,5 @@ int RunCaptureCommand(int argc, char** argv);
 // The capture mode for the word after "pointer": window (also when there is
 // none) 1, region 2, object 3; nothing for any other word.
 std::optional<std::uint8_t> PointerCaptureMode(const std::string& word);
-
-// A window id in 0x hexadecimal or decimal; nullopt for anything else.
-std::optional<WindowId> ParseWindowId(const std::string& text);
 
 }  // namespace snaplark

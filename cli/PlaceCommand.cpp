@@ -11,12 +11,13 @@ namespace snaplark {
 // snaplark place <id> <left> <top> <width> <height>: what Reposition/Resize does.
 int RunPlaceCommand(int argc, char** argv) {
   if (argc != 5) throw UsageError("place needs a window id, left, top, width and height");
-  const WindowId window = ParseWindowIdArgument(argv[0]);
+  const std::optional<WindowId> window = ParseWindowId(argv[0]);
+  if (!window) throw UsageError("'" + std::string(argv[0]) + "' is not a window id (0x hexadecimal or decimal)");
   std::unique_ptr<Platform> platform = CreatePlatform();
   IWindows& windows = platform->Windows();
-  if (!windows.GetWindowRect(window))
+  if (!windows.GetWindowRect(*window))
     throw Exception("No window " + std::string(argv[0]) + " on this display");
-  switch (PlaceWindow(windows, window, argv[2], argv[1], argv[3], argv[4])) {
+  switch (PlaceWindow(windows, *window, argv[2], argv[1], argv[3], argv[4])) {
     case PlacementResult::EmptyField:
     case PlacementResult::ConversionError:
       throw UsageError("left, top, width and height must be decimal integers");

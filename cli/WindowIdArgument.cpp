@@ -3,18 +3,16 @@
 #include <charconv>
 #include <cstdio>
 
-#include "cli/Subcommand.h"
-
 namespace snaplark {
 
-WindowId ParseWindowIdArgument(const std::string& text) {
+std::optional<WindowId> ParseWindowId(const std::string& text) {
   const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
   const char* first = text.data() + (hex ? 2 : 0);
   const char* last = text.data() + text.size();
   WindowId window = 0;
+  // from_chars takes neither blanks nor a sign, and reports values beyond 32 bits.
   const auto [end, error] = std::from_chars(first, last, window, hex ? 16 : 10);
-  if (text.empty() || error != std::errc() || end != last)
-    throw UsageError("'" + text + "' is not a window id (0x hexadecimal or decimal)");
+  if (first == last || error != std::errc() || end != last) return std::nullopt;
   return window;
 }
 
