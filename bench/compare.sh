@@ -5,13 +5,13 @@
 #
 # Usage: bench/compare.sh [RUNS]          (default 10 runs per command)
 # Environment: SNAPLARK   the snaplark executable (default build/app/snaplark)
-#              IMAGES     folder of the 1920x1080 PNG pictures (default /work/shared/images)
+#              IMAGES     folder of the 1920x1080 PNG pictures (default shared/images beside the checkout)
 # ImageMagick is called by its full path: another `convert` may come first on PATH.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-10}
 snaplark=${SNAPLARK:-$root/build/app/snaplark}
-images=${IMAGES:-/work/shared/images}
+images=${IMAGES:-$(cd "$(dirname "$0")/.." && pwd)/../shared/images}
 magick=/usr/bin/convert
 for tool in "$snaplark" "$magick" "$(command -v cjpeg || true)" "$(command -v hyperfine || true)"; do
   if [ -z "$tool" ] || [ ! -x "$tool" ]; then
