@@ -20,6 +20,7 @@
 #include "tests/support/Subprocess.h"
 #include "tests/support/TestClient.h"
 #include "tests/support/TestPattern.h"
+#include "tests/support/QtAppOnXServer.h"
 #include "tests/support/XServer.h"
 #include "tests/support/XwdCapture.h"
 
@@ -30,28 +31,8 @@ using testing::ScreenShot;
 using testing::TestClient;
 using testing::XwdRootCapture;
 
-// The X server first, then Qt on it.
-class X11AppEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    server_ = std::make_unique<testing::XServer>();
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    ::setenv("SNAPLARK_PLATFORM", "x11", 1);
-    app_ = std::make_unique<TApplication>(argc_, argv_);
-  }
-  void TearDown() override {
-    app_.reset();
-    server_.reset();
-  }
-
- private:
-  int argc_ = 1;
-  char name_[16] = "app_x11_tests";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<testing::XServer> server_;
-  std::unique_ptr<TApplication> app_;
-};
-[[maybe_unused]] auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new X11AppEnvironment);
+[[maybe_unused]] auto* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new testing::QtAppOnXServer());
 
 class X11MainWindow : public ::testing::Test {
  protected:

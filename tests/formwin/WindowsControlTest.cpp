@@ -25,6 +25,7 @@
 #include "tests/app/WaitUntil.h"
 #include "tests/platform/XProbe.h"
 #include "tests/support/TestClient.h"
+#include "tests/support/QtAppOnXServer.h"
 #include "tests/support/XServer.h"
 
 #ifndef FORMWIN_WITH_WM
@@ -48,27 +49,8 @@ constexpr bool kWithWm = FORMWIN_WITH_WM != 0;
 
 std::string Id(WindowId w) { return std::to_string(w); }
 
-class X11FormEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    server_ = std::make_unique<testing::XServer>(testing::XServerOptions{.windowManager = kWithWm});
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    ::setenv("SNAPLARK_PLATFORM", "x11", 1);
-    app_ = std::make_unique<TApplication>(argc_, argv_);
-  }
-  void TearDown() override {
-    app_.reset();
-    server_.reset();
-  }
-
- private:
-  int argc_ = 1;
-  char name_[16] = "formwin_tests";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<testing::XServer> server_;
-  std::unique_ptr<TApplication> app_;
-};
-[[maybe_unused]] auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new X11FormEnvironment);
+[[maybe_unused]] auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(
+    new testing::QtAppOnXServer(testing::XServerOptions{.windowManager = kWithWm}));
 
 struct ListEntry {
   WindowId window = kNoWindow;
