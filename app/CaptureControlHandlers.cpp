@@ -19,14 +19,10 @@ void TVireoForm1::ConnectCaptureControlHandlers() {
   captureSequencer_ =
       std::make_unique<TCaptureSequencer>(platform_, fields, *captureAdapter_, *captureAdapter_, *Timer3, *Timer4);
 
-  // Errors are shown here, before they could unwind through Qt's own code.
-  const auto guarded = [this](void (TVireoForm1::*handler)()) {
-    return [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); };
-  };
-  connect(CaptureCurrentButton, &QPushButton::clicked, this, guarded(&TVireoForm1::CaptureCurrentButtonClick));
-  connect(GrabWindowButton, &QPushButton::clicked, this, guarded(&TVireoForm1::GrabWindowButtonClick));
-  connect(GrabRegionButton, &QPushButton::clicked, this, guarded(&TVireoForm1::GrabRegionButtonClick));
-  connect(GrabObject, &QPushButton::clicked, this, guarded(&TVireoForm1::GrabObjectClick));
+  connect(CaptureCurrentButton, &QPushButton::clicked, this, Guarded(&TVireoForm1::CaptureCurrentButtonClick));
+  connect(GrabWindowButton, &QPushButton::clicked, this, Guarded(&TVireoForm1::GrabWindowButtonClick));
+  connect(GrabRegionButton, &QPushButton::clicked, this, Guarded(&TVireoForm1::GrabRegionButtonClick));
+  connect(GrabObject, &QPushButton::clicked, this, Guarded(&TVireoForm1::GrabObjectClick));
   // A radio button's OnClick also runs when it is ticked from code.
   connect(RadioButton1, &QRadioButton::toggled, this, [this](bool checked) {
     if (checked) RunGuarded([this] { RadioButton1Click(); });
@@ -34,7 +30,7 @@ void TVireoForm1::ConnectCaptureControlHandlers() {
   connect(RadioButton2, &QRadioButton::toggled, this, [this](bool checked) {
     if (checked) RunGuarded([this] { RadioButton2Click(); });
   });
-  connect(LabeledEdit5, &TMultiBaseEdit::Changed, this, guarded(&TVireoForm1::LabeledEdit5Change));
+  connect(LabeledEdit5, &TMultiBaseEdit::Changed, this, Guarded(&TVireoForm1::LabeledEdit5Change));
 }
 
 void TVireoForm1::TellHeldHotKeys() { captureSequencer_->SetHeldHotKeys(holdsPause_, holdsPrintScreen_); }

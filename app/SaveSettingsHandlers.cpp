@@ -54,14 +54,10 @@ QString DialogFilterText(const std::string& filter) {
 }  // namespace
 
 void TVireoForm1::ConnectSaveSettingsHandlers() {
-  // Errors are shown here, before they could unwind through Qt's own code.
-  const auto guarded = [this](void (TVireoForm1::*handler)()) {
-    return [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); };
-  };
-  connect(FileFormat, &QComboBox::currentIndexChanged, this, guarded(&TVireoForm1::FileFormatChange));
-  connect(AutoSave, &QCheckBox::toggled, this, guarded(&TVireoForm1::AutoSaveClick));
-  connect(SaveButton, &QPushButton::clicked, this, guarded(&TVireoForm1::SaveButtonClick));
-  connect(DirectoryTree1, &TDirectoryTree::Changed, this, guarded(&TVireoForm1::DirectoryTree1Change));
+  connect(FileFormat, &QComboBox::currentIndexChanged, this, Guarded(&TVireoForm1::FileFormatChange));
+  connect(AutoSave, &QCheckBox::toggled, this, Guarded(&TVireoForm1::AutoSaveClick));
+  connect(SaveButton, &QPushButton::clicked, this, Guarded(&TVireoForm1::SaveButtonClick));
+  connect(DirectoryTree1, &TDirectoryTree::Changed, this, Guarded(&TVireoForm1::DirectoryTree1Change));
   new EventHook(DirectoryName, [this](QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
       RunGuarded([this] { DirectoryNameExit(); });

@@ -59,7 +59,7 @@ TVireoForm1::TVireoForm1(Platform& platform, std::string settingsPath)
   Timer5 = new TTimer("Timer5", 5000, false, [this] { Timer5Timer(); }, this);
 
   for (QWidget* page : {ProcessPage, SettingsPage, CapturePage, AboutPage}) page->installEventFilter(this);
-  connect(DesktopButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { DesktopButtonClick(); }); });
+  connect(DesktopButton, &QPushButton::clicked, this, Guarded(&TVireoForm1::DesktopButtonClick));
   capture_.OnPreviewChanged = [this] { ShowPreview(); };
   ConnectSaveSettingsHandlers();
   ConnectCaptureControlHandlers();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ErrorBox.h"
 #include "app/ui/TVireoControls.h"
 #include "capture/WindowAreaCapture.h"
 #include "capture/sequence/CaptureTexts.h"
@@ -97,6 +98,12 @@ class TVireoForm1 : public QWidget, public TVireoControls {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // A slot that runs one handler and shows its error in the error box where
+  // the signal reaches the form, so no exception unwinds through Qt's code.
+  auto Guarded(void (TVireoForm1::*handler)()) {
+    return [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); };
+  }
+
   friend struct TVireoForm1Probe;  // tests read the state record
 
   void RefreshWindowList();

@@ -51,24 +51,18 @@ void KeepMinimumSize(TMultiBaseEdit& field) {
 }  // namespace
 
 void TVireoForm1::ConnectWindowsControl() {
-  // Qt's signals must not be left by an exception: each handler's error is
-  // shown in the error box where the signal reaches us, and the program goes on.
-  const auto handler = [this](void (TVireoForm1::*method)()) {
-    return [this, method] { RunGuarded([this, method] { (this->*method)(); }); };
-  };
-
   // A click on an item, and a change of selection made by the user (the
   // keyboard); the refresh selects with the list's signals blocked.
-  connect(ProcessList, &QListWidget::itemClicked, this, handler(&TVireoForm1::ProcessListClick));
-  connect(ProcessList, &QListWidget::itemSelectionChanged, this, handler(&TVireoForm1::ProcessListClick));
+  connect(ProcessList, &QListWidget::itemClicked, this, Guarded(&TVireoForm1::ProcessListClick));
+  connect(ProcessList, &QListWidget::itemSelectionChanged, this, Guarded(&TVireoForm1::ProcessListClick));
 
   for (TMultiBaseEdit* field : {LabeledEdit1, LabeledEdit2, LabeledEdit3, LabeledEdit4})
-    connect(field, &TMultiBaseEdit::Entered, this, handler(&TVireoForm1::LabeledEdit1Enter));
-  connect(LabeledEdit3, &TMultiBaseEdit::Changed, this, handler(&TVireoForm1::LabeledEdit3Change));
-  connect(LabeledEdit4, &TMultiBaseEdit::Changed, this, handler(&TVireoForm1::LabeledEdit4Change));
+    connect(field, &TMultiBaseEdit::Entered, this, Guarded(&TVireoForm1::LabeledEdit1Enter));
+  connect(LabeledEdit3, &TMultiBaseEdit::Changed, this, Guarded(&TVireoForm1::LabeledEdit3Change));
+  connect(LabeledEdit4, &TMultiBaseEdit::Changed, this, Guarded(&TVireoForm1::LabeledEdit4Change));
 
-  connect(Button1, &QPushButton::clicked, this, handler(&TVireoForm1::Button3Click));
-  connect(Button2, &QPushButton::clicked, this, handler(&TVireoForm1::Button3Click));
+  connect(Button1, &QPushButton::clicked, this, Guarded(&TVireoForm1::Button3Click));
+  connect(Button2, &QPushButton::clicked, this, Guarded(&TVireoForm1::Button3Click));
 
   // Pointer targeting never takes this window itself (the list does show it).
   platform_.Windows().SetOwnWindow(static_cast<WindowId>(winId()));
