@@ -13,11 +13,9 @@ namespace snaplark {
 
 void TVireoForm1::ConnectCaptureControlHandlers() {
   captureAdapter_ = std::make_unique<TFormCaptureAdapter>(*this);
-  const TPointerCaptureFields fields{FCaptureMode, FHotKeyMode,  FAutoSave,       FTargetWindow,
-                                     FCaptureLeft, FCaptureTop, FHighlightWindow, FHighlightRect};
-  pointerTracker_ = std::make_unique<TPointerTracker>(platform_, fields);
+  pointerTracker_ = std::make_unique<TPointerTracker>(platform_, State());
   captureSequencer_ =
-      std::make_unique<TCaptureSequencer>(platform_, fields, *captureAdapter_, *captureAdapter_, *Timer3, *Timer4);
+      std::make_unique<TCaptureSequencer>(platform_, State(), *captureAdapter_, *captureAdapter_, *Timer3, *Timer4);
 
   connect(CaptureCurrentButton, &QPushButton::clicked, this, Guarded(&TVireoForm1::CaptureCurrentButtonClick));
   connect(GrabWindowButton, &QPushButton::clicked, this, Guarded(&TVireoForm1::GrabWindowButtonClick));

@@ -2,11 +2,12 @@
 
 #include <QMessageBox>
 
+#include "pages/ErrorText.h"
+
 namespace snaplark {
 
 QString ErrorBoxText(const QString& message) {
-  if (!message.isEmpty() && message.back() > QLatin1Char('.')) return message + QLatin1Char('.');
-  return message;
+  return QString::fromStdString(ErrorBoxText(message.toStdString()));
 }
 
 void ShowErrorBox(const QString& message) {

@@ -59,9 +59,9 @@ void TFormCaptureAdapter::CaptureWindowArea(WindowId window, const TRect& screen
 
 void TFormCaptureAdapter::AutoSave() {
   const std::string fileName = form_.MakeAutoFileName();
-  SaveGraphic(form_.previewBitmap_, fileName, form_.FSaveFormat);
+  SaveGraphic(form_.PreviewBitmap(), fileName, form_.State().FSaveFormat);
   // A GIF save reduced the preview's colours: show what was written.
-  if (form_.FSaveFormat == kSaveFormatGif) form_.ShowPreview();
+  if (form_.State().FSaveFormat == kSaveFormatGif) form_.ShowPreview();
 }
 
 }  // namespace snaplark

@@ -37,13 +37,13 @@ void TVireoForm1::FormCreate() {
   const int descriptor = hotKeys.EventDescriptor();
   if (descriptor >= 0 && hotKeyNotifier_ == nullptr) {
     hotKeyNotifier_ = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
-    connect(hotKeyNotifier_, &QSocketNotifier::activated, this, [this] { ReadHotKeyPresses(); });
+    connect(hotKeyNotifier_, &QSocketNotifier::activated, this, Guarded(&TVireoForm1::ReadHotKeyPresses));
     // A press read from the connection while another call waited for its
     // reply sits in a queue and leaves the descriptor quiet: look each time
     // the loop is about to wait.
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
       connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
-              [this] { RunGuarded([this] { ReadHotKeyPresses(); }); });
+              Guarded(&TVireoForm1::ReadHotKeyPresses));
     }
   }
 }

@@ -13,7 +13,7 @@
 
 #include "app/DirectoryTree.h"
 #include "app/ErrorBox.h"
-#include "app/SaveDialogName.h"
+#include "pages/SaveDialogName.h"
 #include "app/TTimer.h"
 #include "app/TVireoForm1.h"
 #include "saving/AutoFileName.h"

@@ -3,10 +3,10 @@
 
 namespace snaplark {
 
-// The application object. Every event Qt delivers (clicks, key presses, timer
-// ticks, socket notifications, page shows) passes through notify(), so an
-// exception escaping any handler is caught here, shown in the error box, and
-// the event loop goes on.
+// The application object. Handlers are guarded where Qt calls them (TTimer's
+// ticks, the form's event filter, the form's Guarded() connections), so no
+// error of ours unwinds through Qt's code; notify() only shows, as a last
+// resort, an error that escapes Qt's own event handling, and goes on.
 class TApplication : public QApplication {
  public:
   TApplication(int& argc, char** argv);

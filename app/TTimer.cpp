@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "app/ErrorBox.h"
+
 namespace snaplark {
 
 TTimer::TTimer(const char* name, int interval, bool enabled, std::function<void()> onTimer,
@@ -9,7 +11,8 @@ TTimer::TTimer(const char* name, int interval, bool enabled, std::function<void(
     : QObject(parent), onTimer_(std::move(onTimer)), interval_(interval), enabled_(enabled) {
   setObjectName(QString::fromLatin1(name));
   timer_.setTimerType(Qt::CoarseTimer);
-  connect(&timer_, &QTimer::timeout, this, [this] { onTimer_(); });
+  // A tick's handler is guarded here: an error it raises shows the error box.
+  connect(&timer_, &QTimer::timeout, this, [this] { RunGuarded(onTimer_); });
   Update();
 }
 

@@ -10,7 +10,8 @@ namespace snaplark {
 // A message timer with the classic semantics: switching on a timer that
 // already runs changes nothing (its interval is not restarted); switching a
 // stopped timer on starts a fresh interval; changing the interval of a
-// running timer starts a fresh interval; interval 0 never ticks.
+// running timer starts a fresh interval; interval 0 never ticks. An error
+// raised by the tick's handler is shown in the error box.
 class TTimer : public QObject, public ITimer {
  public:
   TTimer(const char* name, int interval, bool enabled, std::function<void()> onTimer, QObject* parent);

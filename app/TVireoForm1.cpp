@@ -36,8 +36,7 @@ QFont FormFont() {
 TVireoForm1::TVireoForm1(Platform& platform, std::string settingsPath)
     : platform_(platform),
       settingsPath_(std::move(settingsPath)),
-      capture_({FCaptureMode, FHaveCapture, FCaptureLeft, FCaptureTop}, platform.Windows(), platform.Capture(),
-               previewBitmap_) {
+      capture_(State(), platform.Windows(), platform.Capture(), previewBitmap_) {
   // The stored layout: window, pages, controls and timers.
   UseScreenDensity();
   setObjectName(QStringLiteral("VireoForm1"));
@@ -71,22 +70,25 @@ TVireoForm1::TVireoForm1(Platform& platform, std::string settingsPath)
   FFileCounter = 0;
   FHaveCapture = false;
   FFirstShow = true;
-  StaticText5->setText(QStringLiteral("Snaplark version ") + QString::fromLatin1(VersionText));
+  StaticText5->setText(QString::fromLatin1(kVersionPrefix) + QString::fromLatin1(VersionText));
   StaticText5->adjustSize();
 }
 
 TVireoForm1::~TVireoForm1() = default;
 
 bool TVireoForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Show && !event->spontaneous()) {
-    if (watched == ProcessPage) ProcessPageShow();
-    else if (watched == SettingsPage) SettingsPageShow();
-    else if (watched == CapturePage) CapturePageShow();
-    else if (watched == AboutPage) AboutPageShow();
-  } else if (event->type() == QEvent::Resize) {
-    if (watched == AboutPage) AboutPageResize();
-    else if (watched == CapturePage) CapturePageResize();
-  }
+  // Page shows and resizes; an error a handler raises shows the error box.
+  RunGuarded([&] {
+    if (event->type() == QEvent::Show && !event->spontaneous()) {
+      if (watched == ProcessPage) ProcessPageShow();
+      else if (watched == SettingsPage) SettingsPageShow();
+      else if (watched == CapturePage) CapturePageShow();
+      else if (watched == AboutPage) AboutPageShow();
+    } else if (event->type() == QEvent::Resize) {
+      if (watched == AboutPage) AboutPageResize();
+      else if (watched == CapturePage) CapturePageResize();
+    }
+  });
   return QWidget::eventFilter(watched, event);
 }
 
@@ -107,7 +109,7 @@ void TVireoForm1::ReadHotKeyPresses() {
   if (hotKeyDispatchPosted_) return;
   hotKeyDispatchPosted_ = true;
   // Handled as a message of the window's own loop, one press after another.
-  QMetaObject::invokeMethod(this, [this] { DispatchHotKeyPresses(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, Guarded(&TVireoForm1::DispatchHotKeyPresses), Qt::QueuedConnection);
 }
 
 void TVireoForm1::DispatchHotKeyPresses() {

@@ -7,6 +7,7 @@
 
 #include "app/ErrorBox.h"
 #include "app/ui/TVireoControls.h"
+#include "capture/MainWindowState.h"
 #include "capture/WindowAreaCapture.h"
 #include "capture/sequence/CaptureTexts.h"
 #include "app/FormCaptureAdapter.h"
@@ -14,6 +15,7 @@
 #include "capture/targeting/PointerTracker.h"
 #include "imaging/TBitmap.h"
 #include "imaging/TRect.h"
+#include "pages/Version.h"
 #include "platform/Platform.h"
 
 class QSocketNotifier;
@@ -21,9 +23,6 @@ class QSocketNotifier;
 namespace snaplark {
 
 class TTimer;
-
-// The version shown on the About page.
-inline constexpr const char* VersionText = "20030512a";
 
 // The message number of a hot-key press.
 inline constexpr std::uint32_t WM_HOTKEY = 786;
@@ -38,7 +37,9 @@ struct TMessage {
 
 // The main window: state record, controls, timers, hot keys and the handlers
 // that hand the work to the capture, saving and platform code.
-class TVireoForm1 : public QWidget, public TVireoControls {
+// The main window. Its state record (TMainWindowState) is a part of it, handed
+// by reference to the capture code.
+class TVireoForm1 : public QWidget, public TVireoControls, private TMainWindowState {
  public:
   // Builds every control at its place with its initial value, then sets the
   // constructor's fields. `settingsPath` is the settings file read at start-up
@@ -92,6 +93,19 @@ class TVireoForm1 : public QWidget, public TVireoControls {
 
   // The preview's picture: the last capture.
   const TBitmap& PreviewBitmap() const { return previewBitmap_; }
+  TBitmap& PreviewBitmap() { return previewBitmap_; }
+
+  // The state record.
+  TMainWindowState& State() { return *this; }
+  const TMainWindowState& State() const { return *this; }
+
+  // What the capture sequencing asks of the window (TFormCaptureAdapter).
+  void CaptureWindow(WindowId window);
+  void CaptureWindowArea(WindowId window, TRect rect);
+  // Shows the preview's picture at its size.
+  void ShowPreview();
+  // Shows or hides the main window, and lets the change reach the screen.
+  void SetMainWindowVisible(bool visible);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -110,27 +124,9 @@ class TVireoForm1 : public QWidget, public TVireoControls {
   // Connects the Windows Control page's controls to their handlers.
   void ConnectWindowsControl();
   void WMHotKey(TMessage& message);
-  void CaptureWindow(WindowId window);
-  void CaptureWindowArea(WindowId window, TRect rect);
-  void ShowPreview();
   // Takes the presses the desktop has delivered and queues their dispatch.
   void ReadHotKeyPresses();
   void DispatchHotKeyPresses();
-  void SetMainWindowVisible(bool visible);
-
-  // The main-window state record.
-  std::uint8_t FSaveFormat = 0;
-  WindowId FTargetWindow = kNoWindow;
-  bool FAutoSave = false;
-  std::int32_t FFileCounter = 0;
-  std::int32_t FCaptureLeft = 0;
-  std::int32_t FCaptureTop = 0;
-  std::uint8_t FCaptureMode = 0;
-  bool FHotKeyMode = false;
-  bool FHaveCapture = false;
-  bool FFirstShow = false;
-  WindowId FHighlightWindow = kNoWindow;
-  TRect FHighlightRect{};
 
   Platform& platform_;
   std::string settingsPath_;
@@ -163,7 +159,6 @@ class TVireoForm1 : public QWidget, public TVireoControls {
   std::string MakeAutoFileName();
 
  private:
-  friend class TFormCaptureAdapter;
   void ConnectSaveSettingsHandlers();
   void ConnectCaptureControlHandlers();
   // Tells the capture sequencing which hot keys FormCreate could register.

@@ -8,7 +8,7 @@
 #include "app/ErrorBox.h"
 #include "app/TTimer.h"
 #include "app/TVireoForm1.h"
-#include "app/windowlist/WindowList.h"
+#include "pages/WindowList.h"
 #include "controls/widgets/TMultiBaseEdit.h"
 
 namespace snaplark {

@@ -4,13 +4,13 @@
 # `xwd -root` when a display is set, and prints a table of medians and ratios.
 #
 # Usage: bench/compare.sh [RUNS]          (default 10 runs per command)
-# Environment: SNAPLARK   the snaplark executable (default build/app/snaplark)
+# Environment: SNAPLARK   the snaplark executable (default build/bin/snaplark)
 #              IMAGES     folder of the 1920x1080 PNG pictures (default shared/images beside the checkout)
 # ImageMagick is called by its full path: another `convert` may come first on PATH.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-10}
-snaplark=${SNAPLARK:-$root/build/app/snaplark}
+snaplark=${SNAPLARK:-$root/build/bin/snaplark}
 images=${IMAGES:-$(cd "$(dirname "$0")/.." && pwd)/../shared/images}
 magick=/usr/bin/convert
 for tool in "$snaplark" "$magick" "$(command -v cjpeg || true)" "$(command -v hyperfine || true)"; do

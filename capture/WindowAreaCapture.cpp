@@ -6,9 +6,9 @@
 
 namespace snaplark {
 
-WindowAreaCapture::WindowAreaCapture(CaptureFields fields, IWindows& windows, IScreenCapture& screen,
+WindowAreaCapture::WindowAreaCapture(TMainWindowState& state, IWindows& windows, IScreenCapture& screen,
                                      TBitmap& preview)
-    : fields_(fields), windows_(windows), screen_(screen), preview_(preview) {}
+    : state_(state), windows_(windows), screen_(screen), preview_(preview) {}
 
 void WindowAreaCapture::CaptureWindow(WindowId window) {
   const std::optional<TRect> rect = windows_.GetWindowRect(window);
@@ -34,22 +34,22 @@ TRect WindowAreaCapture::WindowRelative(IWindows& windows, WindowId window, TRec
 }
 
 void WindowAreaCapture::CaptureWindowArea(WindowId window, TRect rect) {
-  fields_.FHaveCapture = true;
-  fields_.FCaptureLeft = rect.Left;
-  fields_.FCaptureTop = rect.Top;
+  state_.FHaveCapture = true;
+  state_.FCaptureLeft = rect.Left;
+  state_.FCaptureTop = rect.Top;
   const std::int32_t width = rect.Width();
   const std::int32_t height = rect.Height();
 
   TRect source{0, 0, width, height};
-  switch (fields_.FCaptureMode) {
+  switch (state_.FCaptureMode) {
     case kCaptureObject:
       source = WindowRelative(windows_, window, rect);
       break;
     case kCaptureRegion:
       break;
     default:  // application, desktop and window captures record the origin
-      fields_.FCaptureLeft = 0;
-      fields_.FCaptureTop = 0;
+      state_.FCaptureLeft = 0;
+      state_.FCaptureTop = 0;
       break;
   }
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "capture/CaptureFields.h"
+#include "capture/MainWindowState.h"
 #include "imaging/TBitmap.h"
 #include "imaging/TRect.h"
 #include "platform/Platform.h"
@@ -12,7 +12,7 @@ namespace snaplark {
 // where the capture was taken, by the capture mode.
 class WindowAreaCapture {
  public:
-  WindowAreaCapture(CaptureFields fields, IWindows& windows, IScreenCapture& screen, TBitmap& preview);
+  WindowAreaCapture(TMainWindowState& state, IWindows& windows, IScreenCapture& screen, TBitmap& preview);
 
   // Called after the preview picture was replaced (to resize and repaint it).
   std::function<void()> OnPreviewChanged;
@@ -31,7 +31,7 @@ class WindowAreaCapture {
   static TRect WindowRelative(IWindows& windows, WindowId window, TRect rect);
 
  private:
-  CaptureFields fields_;
+  TMainWindowState& state_;
   IWindows& windows_;
   IScreenCapture& screen_;
   TBitmap& preview_;

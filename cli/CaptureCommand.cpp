@@ -101,12 +101,10 @@ int RunCaptureCommand(int argc, char** argv) {
   // The same capture as the window's buttons: Desktop and Application take the
   // whole window by its own rectangle in mode 0; the pointer captures resolve
   // what lies under the pointer now and record its position by their mode.
-  bool haveCapture = false;
-  std::int32_t captureLeft = 0;
-  std::int32_t captureTop = 0;
+  TMainWindowState state;
+  state.FCaptureMode = captureMode;
   TBitmap picture;
-  WindowAreaCapture capture({captureMode, haveCapture, captureLeft, captureTop}, windows, platform->Capture(),
-                            picture);
+  WindowAreaCapture capture(state, windows, platform->Capture(), picture);
   if (kind == "pointer") {
     const std::optional<TPointerTarget> target =
         ResolvePointerTarget(windows, platform->Accessibility(), captureMode);
@@ -116,10 +114,10 @@ int RunCaptureCommand(int argc, char** argv) {
     } else {
       capture.CaptureWindow(target->Window);
     }
-    if (!haveCapture) throw Exception("The window under the pointer has closed");
+    if (!state.FHaveCapture) throw Exception("The window under the pointer has closed");
   } else {
     capture.CaptureWindow(window ? *window : windows.GetDesktopWindow());
-    if (!haveCapture) throw Exception("Window " + request.target.back() + " does not exist or has closed");
+    if (!state.FHaveCapture) throw Exception("Window " + request.target.back() + " does not exist or has closed");
   }
   SaveToOutput(picture, request.output, format);
   return 0;

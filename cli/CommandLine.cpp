@@ -8,16 +8,15 @@
 #include <string>
 
 #include "cli/CaptureCommand.h"
-#include "cli/ErrorText.h"
+#include "pages/ErrorText.h"
 #include "cli/Subcommand.h"
+#include "pages/Version.h"
 
 namespace snaplark {
 
 namespace {
 
-constexpr const char* kVersionText = "Snaplark version 20030512a";
-
-// Every subcommand; an entry without a run function is listed as not built yet.
+// Every subcommand.
 constexpr Subcommand kSubcommands[] = {
     {"capture",
      "snaplark capture desktop|window <id>|pointer [window|region|object]\n"
@@ -57,7 +56,7 @@ void PrintUsage(std::FILE* out) {
       "      print this help\n",
       out);
   for (const Subcommand& command : kSubcommands) {
-    std::fprintf(out, "%s%s\n", command.usage, command.run ? "" : "\n      (not built yet)");
+    std::fprintf(out, "%s\n", command.usage);
   }
   std::fputs(
       "Exit status: 0 success, 1 failure (the reason on standard error), 2 wrong usage.\n",
@@ -90,7 +89,7 @@ int RunCommandLine(int argc, char** argv) {
   if (argc < 2) return -1;
   const char* first = argv[1];
   if (std::strcmp(first, "--version") == 0) {
-    std::puts(kVersionText);
+    std::printf("%s%s\n", kVersionPrefix, VersionText);
     return 0;
   }
   if (std::strcmp(first, "--help") == 0 || std::strcmp(first, "-h") == 0) {
@@ -102,10 +101,6 @@ int RunCommandLine(int argc, char** argv) {
     std::fprintf(stderr, "snaplark: unknown command '%s'\n", first);
     PrintUsage(stderr);
     return 2;
-  }
-  if (command->run == nullptr) {
-    std::fprintf(stderr, "snaplark %s: this command is not built yet\n", command->name);
-    return 1;
   }
   return RunSubcommand(*command, argc - 2, argv + 2);
 }

@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "app/windowlist/WindowList.h"
+#include "pages/WindowList.h"
 #include "cli/Subcommand.h"
 #include "cli/WindowIdArgument.h"
 #include "platform/Platform.h"

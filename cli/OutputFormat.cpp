@@ -11,24 +11,6 @@
 
 namespace snaplark {
 
-namespace {
-
-std::string Lowercase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
-}  // namespace
-
-std::optional<std::uint8_t> SaveFormatFromName(const std::string& name) {
-  const std::string lower = Lowercase(name);
-  if (lower == "bmp") return kSaveFormatBmp;
-  if (lower == "jpg" || lower == "jpeg") return kSaveFormatJpeg;
-  if (lower == "gif") return kSaveFormatGif;
-  return std::nullopt;
-}
-
 std::optional<std::uint8_t> SaveFormatFromExtension(const std::string& fileName) {
   const auto dot = fileName.rfind('.');
   const auto slash = fileName.rfind('/');

@@ -4,11 +4,9 @@
 #include <string>
 
 #include "imaging/TBitmap.h"
+#include "saving/SaveFormats.h"
 
 namespace snaplark {
-
-// The save format code for a -f value: bmp, jpg, jpeg or gif, in any case.
-std::optional<std::uint8_t> SaveFormatFromName(const std::string& name);
 
 // The save format code for a file name's extension: .bmp, .jpg, .jpeg, .gif, any case.
 std::optional<std::uint8_t> SaveFormatFromExtension(const std::string& fileName);

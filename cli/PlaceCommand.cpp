@@ -1,6 +1,6 @@
 #include <string>
 
-#include "app/windowlist/WindowList.h"
+#include "pages/WindowList.h"
 #include "cli/Subcommand.h"
 #include "cli/WindowIdArgument.h"
 #include "imaging/Exceptions.h"

@@ -8,7 +8,7 @@ namespace snaplark {
 // runs it. run receives the arguments after the subcommand's name and returns
 // the exit code (0 success, 1 failure); it reports a wrong call by throwing
 // UsageError and any other failure by throwing an exception whose message the
-// dispatcher prints. run is null for a subcommand that is not built yet.
+// dispatcher prints.
 struct Subcommand {
   const char* name;
   const char* usage;

@@ -4,11 +4,10 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "imaging/Exceptions.h"
+#include "platform/ProgramFiles.h"
 
 namespace snaplark {
 
@@ -16,43 +15,36 @@ namespace {
 
 constexpr const char* kModuleName = "libsnaplark_window.so";
 
-std::string ExecutableFolder() {
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string() : self.parent_path().string();
-}
-
-void* LoadModule() {
-  static void* const module = [] () -> void* {
-    std::string reasons;
-    for (const std::string& folder : {ExecutableFolder(), std::string(SNAPLARK_WINDOW_MODULE_DIR)}) {
-      if (folder.empty() || folder[0] != '/') continue;
-      const std::string path = folder + "/" + kModuleName;
-      if (::access(path.c_str(), R_OK) != 0) continue;
-      if (void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
-      const char* reason = ::dlerror();
-      reasons = reason != nullptr ? reason : path;
-    }
-    throw Exception("Cannot load the window module " + std::string(kModuleName) +
-                    (reasons.empty() ? std::string(": not found beside the program") : ": " + reasons));
-  }();
-  return module;
+const WindowModuleInterface& LoadModule() {
+#if SNAPLARK_HAVE_WINDOW
+  const std::string path = PrivateProgramFile(kModuleName);
+  if (path.empty() || ::access(path.c_str(), R_OK) != 0)
+    throw Exception("Cannot load the window module " + std::string(kModuleName) + ": not found in " +
+                    (path.empty() ? std::string("the program's folder") : path));
+  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    const char* reason = ::dlerror();
+    throw Exception("Cannot load the window module " + path + ": " + (reason ? reason : "unknown error"));
+  }
+  const auto lookup = reinterpret_cast<WindowModuleLookup>(::dlsym(handle, kWindowModuleLookup));
+  if (lookup == nullptr) throw Exception("The window module " + path + " lacks " + kWindowModuleLookup);
+  return *lookup();
+#else
+  throw Exception("This Snaplark was built without the window");
+#endif
 }
 
 }  // namespace
 
-void* WindowModuleSymbol(const char* name) {
-  void* module = LoadModule();
-  void* symbol = ::dlsym(module, name);
-  if (symbol == nullptr) throw Exception(std::string("The window module lacks ") + name);
-  return symbol;
+const WindowModuleInterface& WindowModule() {
+  static const WindowModuleInterface& module = LoadModule();
+  return module;
 }
 
 int RunWindowFromModule(int argc, char** argv) {
   try {
-    using RunWindow = int (*)(int, char**);
-    const auto run = reinterpret_cast<RunWindow>(WindowModuleSymbol("snaplark_run_window"));
-    return run(argc, argv);
+    const WindowModuleInterface& module = WindowModule();
+    return module.runWindow(argc, argv);
   } catch (const Exception& error) {
     std::fprintf(stderr, "snaplark: %s\n", error.what());
     return 1;

@@ -2,12 +2,24 @@
 
 add_library(snaplark_warnings INTERFACE)
 target_compile_options(snaplark_warnings INTERFACE
-  -Wall -Wextra -Wshadow -Wconversion -Wsign-conversion -Wnon-virtual-dtor -Wpedantic)
+  -Wall -Wextra -Wshadow -Wconversion -Wsign-conversion -Wnon-virtual-dtor -Wpedantic
+  $<$<BOOL:${SNAPLARK_WERROR}>:-Werror>)
+
+# The core is one shared library (see cmake/SnaplarkProduct.cmake), so every
+# library is position-independent; calls inside it stay direct.
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+add_compile_options(-fno-semantic-interposition)
 
 if(SNAPLARK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Where the build tree puts the product: the same layout as an installation,
+# so the program finds its private files the same way in both.
+set(SNAPLARK_BIN_DIR "${PROJECT_BINARY_DIR}/bin")
+set(SNAPLARK_PRIVATE_DIR "${PROJECT_BINARY_DIR}/lib/snaplark")
+set(SNAPLARK_INSTALL_PRIVATE_DIR "lib/snaplark")
 
 # snaplark_library(name [DEPS lib...] [PUBLIC_DEPS lib...])
 # One static library per folder, built from every .cpp file in that folder
@@ -15,16 +27,9 @@ endif()
 function(snaplark_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(sources)
-    add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} PRIVATE snaplark_warnings ${ARG_DEPS} PUBLIC ${ARG_PUBLIC_DEPS})
-  else()
-    # A folder whose code is still to come: headers only.
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE ${ARG_PUBLIC_DEPS})
-  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE snaplark_warnings ${ARG_DEPS} PUBLIC ${ARG_PUBLIC_DEPS})
 endfunction()
 
 # snaplark_test(name LABELS label... SOURCES file... LIBS lib...)
@@ -35,7 +40,8 @@ function(snaplark_test name)
   target_link_libraries(${name} PRIVATE snaplark_warnings ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     SNAPLARK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    SNAPLARK_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    SNAPLARK_BINARY_DIR="${PROJECT_BINARY_DIR}"
+    SNAPLARK_PROGRAM="${SNAPLARK_BIN_DIR}/snaplark")
   add_test(NAME ${name} COMMAND ${name})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)

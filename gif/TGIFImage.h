@@ -46,11 +46,14 @@ class TGIFImage {
 
   TColorReduction ColorReduction() const { return FReductionMode; }
   void SetColorReduction(TColorReduction mode) { FReductionMode = mode; }
+  // Kept for the image object's settings: nothing sets these but the defaults.
   std::int32_t ReductionBits() const { return FReductionBitCount; }
   void SetReductionBits(std::int32_t bits) { FReductionBitCount = bits; }
+  // Kept for the image object's settings: rmNone never dithers.
   TDitherMode DitherMode() const { return FDitherKind; }
   void SetDitherMode(TDitherMode mode) { FDitherKind = mode; }
   TGIFCompression Compression() const { return FCompressionKind; }
+  // Kept for the file format's RLE choice, which Snaplark never makes.
   void SetCompression(TGIFCompression method) { FCompressionKind = method; }
 
   TGIFHeader& Header() { return *FHeaderItem; }

@@ -13,6 +13,7 @@ class TGIFItem {
   TGIFItem& operator=(const TGIFItem&) = delete;
   virtual ~TGIFItem() = default;
 
+  // Kept for the object model: every piece knows its image; no caller asks yet.
   TGIFImage* OwnerImage() const { return FOwnerImage; }
 
  protected:

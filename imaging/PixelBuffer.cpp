@@ -18,13 +18,15 @@ PixelBuffer& PixelBuffer::operator=(const PixelBuffer& other) {
 
 void PixelBuffer::SetSizeUninitialized(std::int32_t width, std::int32_t height) {
   if (width < 0 || height < 0) throw std::invalid_argument("negative picture size");
-  width_ = width;
-  height_ = height;
-  const std::size_t needed = PixelCount();
+  // Allocate first: when the allocation fails, the buffer keeps its old size
+  // and pixels.
+  const std::size_t needed = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   if (needed > capacity_) {
     pixels_.reset(new TColor32[needed]);
     capacity_ = needed;
   }
+  width_ = width;
+  height_ = height;
 }
 
 void PixelBuffer::SetSize(std::int32_t width, std::int32_t height) {

@@ -114,8 +114,9 @@ class Platform {
   virtual ISystem& System() = 0;
 };
 
-// The backend named by SNAPLARK_PLATFORM ("x11", the default, or "fake").
-// Raises Exception with a clear message when the display cannot be opened.
+// The desktop backend linked into the program (X11 in the product; the fake
+// backend in tests that link it). Raises Exception with a clear message when
+// the display cannot be opened.
 std::unique_ptr<Platform> CreatePlatform();
 
 }  // namespace snaplark

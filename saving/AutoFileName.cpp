@@ -1,5 +1,7 @@
 #include "saving/AutoFileName.h"
 
+#include "saving/SaveFormats.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -35,12 +37,8 @@ std::int32_t TakeAndAdvance(std::int32_t& counter) {
 }  // namespace
 
 std::string ExtensionForSaveFormat(std::uint8_t saveFormat) {
-  switch (saveFormat) {
-    case 0: return ".bmp";
-    case 1: return ".jpg";
-    case 2: return ".gif";
-    default: return "";
-  }
+  const SaveFormatInfo* format = FindSaveFormat(saveFormat);
+  return format != nullptr ? format->extension : "";
 }
 
 std::string MakeAutoFileName(const TAutoNameInput& input, std::int32_t& fileCounter,

@@ -4,13 +4,9 @@
 
 #include "imaging/Stream.h"
 #include "imaging/TBitmap.h"
+#include "saving/SaveFormats.h"
 
 namespace snaplark {
-
-// The save format codes (FSaveFormat).
-inline constexpr std::uint8_t kSaveFormatBmp = 0;
-inline constexpr std::uint8_t kSaveFormatJpeg = 1;
-inline constexpr std::uint8_t kSaveFormatGif = 2;
 
 // Writes the picture to fileName in the given format: 0 a Windows bitmap,
 // 1 a JPEG file (quality 90), 2 a GIF file. Any other code writes nothing.

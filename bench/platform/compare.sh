@@ -10,7 +10,7 @@ root=$(cd "$here/../.." && pwd)
 snaplark=${1:-}
 [ $# -gt 0 ] && shift
 if [ -z "$snaplark" ]; then
-  for candidate in "$root"/build*/cli/snaplark "$root"/build*/app/snaplark; do
+  for candidate in "$root"/build*/bin/snaplark; do
     if [ -x "$candidate" ] && "$candidate" --version >/dev/null 2>&1; then snaplark=$candidate; break; fi
   done
 fi

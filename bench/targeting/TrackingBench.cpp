@@ -43,16 +43,12 @@ void BM_ResolvePointerTarget(benchmark::State& state) {
 void BM_SteadyTrackingTick(benchmark::State& state) {
   std::uint8_t mode = static_cast<std::uint8_t>(state.range(0));
   state.SetLabel(ModeName(mode));
-  bool hotKeyMode = false, autoSave = false;
-  WindowId targetWindow = kNoWindow, highlightWindow = kNoWindow;
-  std::int32_t left = 0, top = 0;
-  TRect highlightRect;
-  TPointerTracker tracker(*gPlatform,
-                          TPointerCaptureFields{mode, hotKeyMode, autoSave, targetWindow, left,
-                                                top, highlightWindow, highlightRect});
+  TMainWindowState record;
+  record.FCaptureMode = mode;
+  TPointerTracker tracker(*gPlatform, record);
   tracker.TrackPointerTarget();  // the one flash of the resting target
   for (auto _ : state) tracker.TrackPointerTarget();
-  state.counters["target"] = static_cast<double>(highlightWindow);
+  state.counters["target"] = static_cast<double>(record.FHighlightWindow);
 }
 
 BENCHMARK(BM_ResolvePointerTarget)->Arg(kCaptureWindow)->Arg(kCaptureRegion)->Arg(kCaptureObject)

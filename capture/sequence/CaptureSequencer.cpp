@@ -9,11 +9,11 @@
 
 namespace snaplark {
 
-TCaptureSequencer::TCaptureSequencer(Platform& platform, TPointerCaptureFields fields,
+TCaptureSequencer::TCaptureSequencer(Platform& platform, TMainWindowState& state,
                                      ICaptureView& view, ICaptureSteps& steps, ITimer& timer3,
                                      ITimer& timer4)
     : platform_(platform),
-      fields_(fields),
+      state_(state),
       view_(view),
       steps_(steps),
       timer3_(timer3),
@@ -27,15 +27,15 @@ void TCaptureSequencer::SetHeldHotKeys(bool pauseHeld, bool printHeld) {
 
 void TCaptureSequencer::CaptureCurrentButtonClick() {
   IWindows& windows = platform_.Windows();
-  fields_.FCaptureMode = kCaptureApplication;
+  state_.FCaptureMode = kCaptureApplication;
   view_.HideMainWindow();
   // Nothing chosen, or a window that refuses to come forward: no capture.
-  if (fields_.FTargetWindow != kNoWindow && windows.SetForegroundWindow(fields_.FTargetWindow)) {
+  if (state_.FTargetWindow != kNoWindow && windows.SetForegroundWindow(state_.FTargetWindow)) {
     platform_.System().Sleep(kForegroundWaitMilliseconds);
-    steps_.CaptureWindow(fields_.FTargetWindow);
-    if (fields_.FAutoSave) {
-      fields_.FCaptureLeft = 0;
-      fields_.FCaptureTop = 0;
+    steps_.CaptureWindow(state_.FTargetWindow);
+    if (state_.FAutoSave) {
+      state_.FCaptureLeft = 0;
+      state_.FCaptureTop = 0;
       steps_.AutoSave();
     }
   }
@@ -44,8 +44,8 @@ void TCaptureSequencer::CaptureCurrentButtonClick() {
 }
 
 void TCaptureSequencer::ArmPointerCapture(std::uint8_t mode) {
-  fields_.FCaptureMode = mode;
-  if (fields_.FHotKeyMode) {
+  state_.FCaptureMode = mode;
+  if (state_.FHotKeyMode) {
     ArmHotKeyCapture();
   } else {
     ArmDelayedCapture();
@@ -89,18 +89,18 @@ void TCaptureSequencer::CaptureAtPointer() {
   if (!view_.MultipleChecked()) timer3_.SetEnabled(false);
   // The beeps follow the trigger mode, not what fired: in delay mode a Print
   // Screen capture beeps too.
-  if (!fields_.FHotKeyMode) system.MessageBeep();
+  if (!state_.FHotKeyMode) system.MessageBeep();
 
   // Resolved afresh: the pointer may have moved since the last tracking tick.
   const std::optional<TPointerTarget> target = ResolvePointerTarget(
-      platform_.Windows(), platform_.Accessibility(), fields_.FCaptureMode);
+      platform_.Windows(), platform_.Accessibility(), state_.FCaptureMode);
   if (target) {
-    if (fields_.FCaptureMode == kCaptureObject && target->ObjectLocated) {
+    if (state_.FCaptureMode == kCaptureObject && target->ObjectLocated) {
       steps_.CaptureWindowArea(target->Window, target->Rect);
     } else {
       steps_.CaptureWindow(target->Window);
     }
-    if (fields_.FAutoSave) steps_.AutoSave();
+    if (state_.FAutoSave) steps_.AutoSave();
   }
 
   if (view_.MultipleChecked()) {
@@ -120,7 +120,7 @@ void TCaptureSequencer::EndSequence() {
 void TCaptureSequencer::WMHotKey(int hotKeyId) {
   // After an Application or Desktop capture, and at start, either key only
   // brings the window back.
-  if (fields_.FCaptureMode == kCaptureApplication) {
+  if (state_.FCaptureMode == kCaptureApplication) {
     view_.ShowMainWindow();
     return;
   }
@@ -132,12 +132,12 @@ void TCaptureSequencer::WMHotKey(int hotKeyId) {
 }
 
 void TCaptureSequencer::RadioButton1Click() {
-  fields_.FHotKeyMode = false;
+  state_.FHotKeyMode = false;
   view_.SetDelayEnabled(true);
 }
 
 void TCaptureSequencer::RadioButton2Click() {
-  fields_.FHotKeyMode = true;
+  state_.FHotKeyMode = true;
   view_.SetDelayEnabled(false);
 }
 
@@ -147,13 +147,13 @@ void TCaptureSequencer::LabeledEdit5Change() {
 
 void TCaptureSequencer::CapturePageShow() {
   view_.StopOtherPageTimers();
-  fields_.FAutoSave = view_.AutoSaveChecked();
+  state_.FAutoSave = view_.AutoSaveChecked();
   // The next tracking tick flashes its target even if it was flashed last.
-  fields_.FHighlightWindow = kNoWindow;
+  state_.FHighlightWindow = kNoWindow;
   // A repeating sequence is only ever armed with auto-save on.
-  if (!fields_.FAutoSave) view_.SetMultipleChecked(false);
-  view_.SetDelayEnabled(!fields_.FHotKeyMode);
-  view_.SetSaveButtonEnabled(!fields_.FAutoSave);
+  if (!state_.FAutoSave) view_.SetMultipleChecked(false);
+  view_.SetDelayEnabled(!state_.FHotKeyMode);
+  view_.SetSaveButtonEnabled(!state_.FAutoSave);
   view_.FileFormatChange();
 }
 

@@ -4,7 +4,7 @@
 #include "capture/sequence/ICaptureSteps.h"
 #include "capture/sequence/ICaptureView.h"
 #include "capture/sequence/ITimer.h"
-#include "capture/targeting/PointerCaptureFields.h"
+#include "capture/MainWindowState.h"
 #include "platform/Platform.h"
 
 namespace snaplark {
@@ -18,7 +18,7 @@ namespace snaplark {
 //   Armed by hot key window hidden, Timer3 off,        Timer4 tracking
 // The Multiple box decides whether an armed state survives a capture.
 //
-// The form binds its state record fields, implements ICaptureView and
+// The form hands over its state record, implements ICaptureView and
 // ICaptureSteps, hands over Timer3 and Timer4, and forwards its handlers:
 // Timer3's tick to Timer3Timer, Timer4's to TPointerTracker::Timer4Timer,
 // each hot-key id it reads to WMHotKey, and after registering the hot keys
@@ -28,7 +28,7 @@ class TCaptureSequencer {
   static constexpr int kForegroundWaitMilliseconds = 500;
   static constexpr std::int32_t kMinimumDelaySeconds = 3;
 
-  TCaptureSequencer(Platform& platform, TPointerCaptureFields fields, ICaptureView& view,
+  TCaptureSequencer(Platform& platform, TMainWindowState& state, ICaptureView& view,
                     ICaptureSteps& steps, ITimer& timer3, ITimer& timer4);
 
   // Which hot keys the form could register; a key another program holds
@@ -69,7 +69,7 @@ class TCaptureSequencer {
   void EndSequence();
 
   Platform& platform_;
-  TPointerCaptureFields fields_;
+  TMainWindowState& state_;
   ICaptureView& view_;
   ICaptureSteps& steps_;
   ITimer& timer3_;

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "capture/targeting/PointerCaptureFields.h"
+#include "capture/MainWindowState.h"
 #include "imaging/TRect.h"
 #include "platform/Platform.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "capture/targeting/PointerCaptureFields.h"
+#include "capture/MainWindowState.h"
 #include "capture/targeting/PointerTarget.h"
 #include "platform/Platform.h"
 
@@ -12,7 +12,7 @@ class TPointerTracker {
  public:
   static constexpr int kFlashMilliseconds = 50;
 
-  TPointerTracker(Platform& platform, TPointerCaptureFields fields);
+  TPointerTracker(Platform& platform, TMainWindowState& state);
 
   // Each tick of Timer4.
   void Timer4Timer() { TrackPointerTarget(); }
@@ -28,7 +28,7 @@ class TPointerTracker {
 
  private:
   Platform& platform_;
-  TPointerCaptureFields fields_;
+  TMainWindowState& state_;
 };
 
 }  // namespace snaplark

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <utility>
 
 #include "platform/atspi/AtspiProtocol.h"
 #include "platform/atspi/HelperLocation.h"
@@ -13,7 +14,8 @@ namespace snaplark {
 using atspi::AnswerKind;
 using atspi::HelperProcess;
 
-AtspiObjectLocator::AtspiObjectLocator(std::chrono::milliseconds deadline) : deadline_(deadline) {}
+AtspiObjectLocator::AtspiObjectLocator(std::chrono::milliseconds deadline, Now now)
+    : deadline_(deadline), now_(std::move(now)) {}
 
 AtspiObjectLocator::~AtspiObjectLocator() = default;
 
@@ -25,7 +27,7 @@ std::optional<TRect> AtspiObjectLocator::ObjectRectAt(TPoint point,
   const auto deadline = now + deadline_;
   bool justStarted = false;
   if (!helper_) {
-    if (now < restartAfter_) return std::nullopt;
+    if (now_() < restartAfter_) return std::nullopt;
     if (!StartHelper()) {
       Fail();
       return std::nullopt;
@@ -38,7 +40,7 @@ std::optional<TRect> AtspiObjectLocator::ObjectRectAt(TPoint point,
   // the bus costs one deadline, not one per query.
   if (!CollectOwedLines(justStarted ? deadline : now)) return std::nullopt;
   if (owedLines_ > 0) {
-    if (Clock::now() - startedAt_ > kWarmUpAllowance) Fail();
+    if (now_() - startedAt_ > kWarmUpAllowance) Fail();
     return std::nullopt;
   }
 
@@ -52,7 +54,7 @@ std::optional<TRect> AtspiObjectLocator::ObjectRectAt(TPoint point,
     case HelperProcess::ReadResult::Line:
       break;
     case HelperProcess::ReadResult::Timeout:
-      if (warm_ || Clock::now() - startedAt_ > kWarmUpAllowance) {
+      if (warm_ || now_() - startedAt_ > kWarmUpAllowance) {
         Fail();
       } else {
         owedLines_ = 1;  // still warming up: the next query collects the late answer
@@ -81,7 +83,7 @@ bool AtspiObjectLocator::StartHelper() {
       {"--parent", std::to_string(getpid()), "--timeout-ms", std::to_string(deadline_.count())},
       debug != nullptr && debug[0] != '\0');
   if (!helper_) return false;
-  startedAt_ = Clock::now();
+  startedAt_ = now_();
   owedLines_ = 1;
   awaitingReady_ = true;
   warm_ = false;
@@ -115,7 +117,7 @@ bool AtspiObjectLocator::CollectOwedLines(Clock::time_point until) {
 
 void AtspiObjectLocator::Fail() {
   helper_.reset();  // kills and reaps it
-  restartAfter_ = Clock::now() + kRestartPause;
+  restartAfter_ = now_() + kRestartPause;
   owedLines_ = 0;
   awaitingReady_ = false;
   warm_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,8 +35,13 @@ class HelperProcess;
 class AtspiObjectLocator {
  public:
   using Clock = std::chrono::steady_clock;
+  // The time the restart pause and the warm-up are measured on (the steady
+  // clock; tests move it on instead of sleeping). Waits for the helper's
+  // answers always take real time.
+  using Now = std::function<Clock::time_point()>;
 
-  explicit AtspiObjectLocator(std::chrono::milliseconds deadline = std::chrono::milliseconds(300));
+  explicit AtspiObjectLocator(std::chrono::milliseconds deadline = std::chrono::milliseconds(300),
+                              Now now = &Clock::now);
   ~AtspiObjectLocator();
   AtspiObjectLocator(const AtspiObjectLocator&) = delete;
   AtspiObjectLocator& operator=(const AtspiObjectLocator&) = delete;
@@ -62,6 +68,7 @@ class AtspiObjectLocator {
   void Fail();
 
   std::chrono::milliseconds deadline_;
+  Now now_;
   std::unique_ptr<atspi::HelperProcess> helper_;
   Clock::time_point startedAt_{};
   Clock::time_point restartAfter_{};

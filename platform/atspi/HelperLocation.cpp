@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
+
+#include "platform/ProgramFiles.h"
 
 namespace snaplark::atspi {
 
@@ -26,19 +26,15 @@ std::optional<std::string> FindQueryHelper(const char* variable, const std::stri
     return path;
   }
   if (executable.empty() || executable.front() != '/') return std::nullopt;
-  const std::filesystem::path folder = std::filesystem::path(executable).parent_path();
-  for (const auto& candidate :
-       {folder / kQueryHelperName, folder / ".." / "platform" / "atspi" / kQueryHelperName}) {
-    const std::string path = candidate.lexically_normal().string();
-    if (IsExecutableFile(path)) return path;
-  }
+  const std::string folder = PrivateFolderOf(executable);
+  if (folder.empty()) return std::nullopt;
+  const std::string path = folder + "/" + kQueryHelperName;
+  if (IsExecutableFile(path)) return path;
   return std::nullopt;
 }
 
 std::optional<std::string> FindQueryHelper() {
-  std::error_code error;
-  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  return FindQueryHelper(std::getenv(kQueryHelperVariable), error ? std::string() : executable.string());
+  return FindQueryHelper(std::getenv(kQueryHelperVariable), RunningExecutable());
 }
 
 }  // namespace snaplark::atspi

@@ -12,10 +12,9 @@ inline constexpr const char* kQueryHelperVariable = "SNAPLARK_ATSPI_HELPER";
 //     absolute path to an executable file; a relative path is refused, so the
 //     current directory never decides what runs. When it is set, nothing else
 //     is tried: a wrong setting shows as "no objects", not as another program.
-//  2. snaplark-atspi-query in the folder of the running executable
-//     (/proc/self/exe): where an installation puts it.
-//  3. ../platform/atspi/snaplark-atspi-query from that folder: where the build
-//     tree puts it for app/snaplark and cli/snaplark.
+//  2. snaplark-atspi-query in the running executable's private folder,
+//     lib/snaplark/ beside its bin/ (/proc/self/exe), where the build tree
+//     and an installation both put it.
 // $PATH and the current directory are never searched. nullopt when none of
 // these is an executable file.
 std::optional<std::string> FindQueryHelper();

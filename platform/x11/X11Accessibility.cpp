@@ -1,18 +1,6 @@
 #include "platform/x11/X11Accessibility.h"
 
-#ifdef SNAPLARK_HAVE_ATSPI
 #include "platform/atspi/AtspiObjectLocator.h"
-#endif
-
-namespace snaplark {
-#ifndef SNAPLARK_HAVE_ATSPI
-// Without the AT-SPI layer no object is ever found: the whole window is used.
-class AtspiObjectLocator {
- public:
-  std::optional<TRect> ObjectRectAt(TPoint, std::optional<std::uint32_t>) { return std::nullopt; }
-};
-#endif
-}  // namespace snaplark
 
 namespace snaplark::x11 {
 

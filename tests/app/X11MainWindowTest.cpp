@@ -110,7 +110,7 @@ TEST_F(X11MainWindow, CaptureCommandEqualsAnIndependentCapture) {
   const auto known = client.Window("window x=1120 y=100 w=700 h=800 pattern=1 title=Known picture");
   HideAndSettle();
   const QString bmp = folder.filePath("x.bmp");
-  const std::string command = std::string(SNAPLARK_BINARY_DIR) + "/app/snaplark capture desktop -o " + bmp.toStdString();
+  const std::string command = std::string(SNAPLARK_PROGRAM) + " capture desktop -o " + bmp.toStdString();
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   const ScreenShot screen = XwdRootCapture();
   QImage written(bmp);

@@ -61,6 +61,19 @@ class FakeHelper {
   ScopedEnv env_;
 };
 
+// The locator's own clock: the steady clock moved on by the test, so the
+// restart pause and the warm-up pass without sleeping.
+class SteppedClock {
+ public:
+  AtspiObjectLocator::Now Now() {
+    return [this] { return Clock::now() + offset_; };
+  }
+  void Advance(Clock::duration by) { offset_ += by; }
+
+ private:
+  Clock::duration offset_{};
+};
+
 struct Timed {
   std::optional<TRect> rect;
   Clock::duration took;
@@ -141,12 +154,13 @@ TEST(AtspiObjectLocator, RestartsAfterThePauseAndRecovers) {
     script << "[ -e '" << healthy.string()
            << "' ] || exit 3\necho ready; while read line; do echo '1 2 3 4'; done\n";
   }
-  AtspiObjectLocator locator(kDeadline);
+  SteppedClock clock;
+  AtspiObjectLocator locator(kDeadline, clock.Now());
   EXPECT_EQ(locator.ObjectRectAt({1, 1}, std::nullopt), std::nullopt);
   std::ofstream(healthy).put('\n');
   EXPECT_EQ(locator.ObjectRectAt({1, 1}, std::nullopt), std::nullopt) << "still resting";
   EXPECT_EQ(helper.Starts().size(), 1u);
-  std::this_thread::sleep_for(AtspiObjectLocator::kRestartPause + 100ms);
+  clock.Advance(AtspiObjectLocator::kRestartPause + 100ms);
   EXPECT_EQ(locator.ObjectRectAt({1, 1}, std::nullopt), RectFromSize(1, 2, 3, 4));
   EXPECT_EQ(helper.Starts().size(), 2u);
 }
@@ -178,7 +192,8 @@ TEST(AtspiObjectLocator, LateFirstAnswerIsCollectedByTheNextQuery) {
 
 TEST(AtspiObjectLocator, HelperThatNeverAnswersIsEndedAfterTheWarmUp) {
   FakeHelper helper("echo ready; read line; exec sleep 30");
-  AtspiObjectLocator locator(kDeadline);
+  SteppedClock clock;
+  AtspiObjectLocator locator(kDeadline, clock.Now());
   const Timed first = Query(locator, {1, 1}, std::nullopt);
   EXPECT_EQ(first.rect, std::nullopt);
   EXPECT_LT(first.took, kDeadline + kSlack);
@@ -186,7 +201,7 @@ TEST(AtspiObjectLocator, HelperThatNeverAnswersIsEndedAfterTheWarmUp) {
   const Timed waiting = Query(locator, {1, 1}, std::nullopt);
   EXPECT_EQ(waiting.rect, std::nullopt);
   EXPECT_LT(waiting.took, kDeadline + kSlack);
-  std::this_thread::sleep_for(AtspiObjectLocator::kWarmUpAllowance);
+  clock.Advance(AtspiObjectLocator::kWarmUpAllowance + 1ms);
   EXPECT_EQ(locator.ObjectRectAt({1, 1}, std::nullopt), std::nullopt);
   EXPECT_EQ(locator.HelperPid(), 0);
   EXPECT_TRUE(Reaped(helper.Starts().at(0)));
@@ -194,11 +209,12 @@ TEST(AtspiObjectLocator, HelperThatNeverAnswersIsEndedAfterTheWarmUp) {
 
 TEST(AtspiObjectLocator, HelperThatNeverGetsReadyIsEndedAfterTheWarmUp) {
   FakeHelper helper("exec sleep 30");  // like a helper stuck connecting to the bus
-  AtspiObjectLocator locator(kDeadline);
+  SteppedClock clock;
+  AtspiObjectLocator locator(kDeadline, clock.Now());
   const Timed first = Query(locator, {1, 1}, std::nullopt);
   EXPECT_EQ(first.rect, std::nullopt);
   EXPECT_LT(first.took, kDeadline + kSlack);
-  std::this_thread::sleep_for(AtspiObjectLocator::kWarmUpAllowance);
+  clock.Advance(AtspiObjectLocator::kWarmUpAllowance + 1ms);
   EXPECT_EQ(locator.ObjectRectAt({1, 1}, std::nullopt), std::nullopt);
   EXPECT_EQ(locator.HelperPid(), 0);
   EXPECT_TRUE(Reaped(helper.Starts().at(0)));

@@ -21,8 +21,8 @@ class HelperLocationTest : public ::testing::Test {
             ("snaplark-helper-location-" + std::to_string(getpid()) + "-" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
-    fs::create_directories(root_ / "app");
-    fs::create_directories(root_ / "platform" / "atspi");
+    fs::create_directories(root_ / "bin");
+    fs::create_directories(root_ / "lib" / "snaplark");
   }
   void TearDown() override {
     fs::current_path(previousFolder_);
@@ -34,32 +34,32 @@ class HelperLocationTest : public ::testing::Test {
     fs::permissions(path, executable ? fs::perms::owner_all : fs::perms::owner_read);
     return path.string();
   }
-  std::string Executable() const { return (root_ / "app" / "snaplark").string(); }
+  std::string Executable() const { return (root_ / "bin" / "snaplark").string(); }
 
   fs::path root_;
   fs::path previousFolder_;
 };
 
-TEST_F(HelperLocationTest, BesideTheExecutableComesFirst) {
-  const auto beside = MakeFile(root_ / "app" / kQueryHelperName, true);
-  MakeFile(root_ / "platform" / "atspi" / kQueryHelperName, true);
-  EXPECT_EQ(FindQueryHelper(nullptr, Executable()), beside);
-}
-
-TEST_F(HelperLocationTest, ThenTheBuildTreeFolder) {
-  const auto built = MakeFile(root_ / "platform" / "atspi" / kQueryHelperName, true);
-  EXPECT_EQ(FindQueryHelper(nullptr, Executable()), built);
-  EXPECT_EQ(FindQueryHelper("", Executable()), built);  // an empty variable counts as unset
+// lib/snaplark/ beside bin/, in the build tree and an installed tree alike;
+// never the executable's own folder.
+TEST_F(HelperLocationTest, ThePrivateFolderBesideBin) {
+  MakeFile(root_ / "bin" / kQueryHelperName, true);
+  EXPECT_EQ(FindQueryHelper(nullptr, Executable()), std::nullopt);
+  const auto installed = MakeFile(root_ / "lib" / "snaplark" / kQueryHelperName, true);
+  EXPECT_EQ(FindQueryHelper(nullptr, Executable()), installed);
+  EXPECT_EQ(FindQueryHelper("", Executable()), installed);  // an empty variable counts as unset
 }
 
 TEST_F(HelperLocationTest, FilesThatCannotRunAreSkipped) {
-  MakeFile(root_ / "app" / kQueryHelperName, false);
-  fs::create_directories(root_ / "platform" / "atspi" / kQueryHelperName);  // a folder
+  MakeFile(root_ / "lib" / "snaplark" / kQueryHelperName, false);
+  EXPECT_EQ(FindQueryHelper(nullptr, Executable()), std::nullopt);
+  fs::remove(root_ / "lib" / "snaplark" / kQueryHelperName);
+  fs::create_directories(root_ / "lib" / "snaplark" / kQueryHelperName);  // a folder
   EXPECT_EQ(FindQueryHelper(nullptr, Executable()), std::nullopt);
 }
 
 TEST_F(HelperLocationTest, TheVariableDecidesAloneAndOnlyAsAnAbsolutePath) {
-  MakeFile(root_ / "app" / kQueryHelperName, true);
+  MakeFile(root_ / "lib" / "snaplark" / kQueryHelperName, true);
   const auto chosen = MakeFile(root_ / "chosen", true);
   EXPECT_EQ(FindQueryHelper(chosen.c_str(), Executable()), chosen);
   // A wrong setting is not quietly replaced by another program.

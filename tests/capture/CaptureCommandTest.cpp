@@ -19,7 +19,6 @@ namespace {
 class CaptureCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::setenv("SNAPLARK_PLATFORM", "fake", 1);
     folder = std::filesystem::temp_directory_path() /
              ("capture-command-" + std::to_string(::getpid()) + "-" +
               ::testing::UnitTest::GetInstance()->current_test_info()->name());

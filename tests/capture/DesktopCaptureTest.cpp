@@ -12,16 +12,19 @@ namespace {
 
 class DesktopCaptureTest : public ::testing::Test {
  protected:
-  std::uint8_t mode = 3;
-  bool haveCapture = false;
-  std::int32_t left = 9;
-  std::int32_t top = 9;
+  TMainWindowState state = [] {
+    TMainWindowState initial;
+    initial.FCaptureMode = 3;
+    initial.FCaptureLeft = 9;
+    initial.FCaptureTop = 9;
+    return initial;
+  }();
   FakeDesktop desktop;
   TBitmap preview;
-  WindowAreaCapture capture{{mode, haveCapture, left, top}, desktop, desktop, preview};
+  WindowAreaCapture capture{state, desktop, desktop, preview};
 
   void Click() {
-    DesktopButtonClick(mode, capture, desktop, desktop, [this](bool visible) {
+    DesktopButtonClick(state.FCaptureMode, capture, desktop, desktop, [this](bool visible) {
       desktop.calls.push_back(visible ? "show" : "hide");
     });
   }
@@ -32,9 +35,9 @@ TEST_F(DesktopCaptureTest, HidesWaitsCapturesTheWholeScreenWaitsShows) {
   const std::vector<std::string> expected = {"hide",           "Flush",   "Sleep 100", "GetWindowRect",
                                              "CopyWindowArea", "Sleep 100", "show"};
   EXPECT_EQ(desktop.calls, expected);
-  EXPECT_EQ(mode, 0);
-  EXPECT_TRUE(haveCapture);
-  EXPECT_EQ((TPoint{left, top}), (TPoint{0, 0}));
+  EXPECT_EQ(state.FCaptureMode, 0);
+  EXPECT_TRUE(state.FHaveCapture);
+  EXPECT_EQ((TPoint{state.FCaptureLeft, state.FCaptureTop}), (TPoint{0, 0}));
   ASSERT_EQ(preview.Width(), 64);
   ASSERT_EQ(preview.Height(), 48);
   EXPECT_EQ(preview.ScanLine(47)[63], ScreenPixel(63, 47));

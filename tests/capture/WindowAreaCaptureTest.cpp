@@ -12,13 +12,16 @@ namespace {
 
 class WindowAreaCaptureTest : public ::testing::Test {
  protected:
-  std::uint8_t mode = 0;
-  bool haveCapture = false;
-  std::int32_t left = -7;
-  std::int32_t top = -7;
+  TMainWindowState state = [] {
+    TMainWindowState initial;
+    initial.FCaptureMode = 0;
+    initial.FCaptureLeft = -7;
+    initial.FCaptureTop = -7;
+    return initial;
+  }();
   FakeDesktop desktop;
   TBitmap preview;
-  WindowAreaCapture capture{{mode, haveCapture, left, top}, desktop, desktop, preview};
+  WindowAreaCapture capture{state, desktop, desktop, preview};
   int previewChanges = 0;
 
   void SetUp() override {
@@ -47,12 +50,12 @@ TEST_F(WindowAreaCaptureTest, EveryModeChoosesSourceAndRecordedPosition) {
     SCOPED_TRACE(c.name);
     desktop.rects[kWindow] = c.windowRect;
     desktop.sources.clear();
-    mode = c.mode;
+    state.FCaptureMode = c.mode;
     capture.CaptureWindowArea(kWindow, c.handedIn);
     ASSERT_EQ(desktop.sources.size(), 1u);
     EXPECT_EQ(desktop.sources[0], c.expectedSource);
-    EXPECT_EQ((TPoint{left, top}), c.expectedPosition);
-    EXPECT_TRUE(haveCapture);
+    EXPECT_EQ((TPoint{state.FCaptureLeft, state.FCaptureTop}), c.expectedPosition);
+    EXPECT_TRUE(state.FHaveCapture);
     EXPECT_EQ(preview.Width(), c.handedIn.Width());
     EXPECT_EQ(preview.Height(), c.handedIn.Height());
     EXPECT_EQ(preview.PixelFormat(), TPixelFormat::pfDevice);
@@ -62,7 +65,7 @@ TEST_F(WindowAreaCaptureTest, EveryModeChoosesSourceAndRecordedPosition) {
 TEST_F(WindowAreaCaptureTest, ObjectCaptureCopiesOnlyTheObjectsPixels) {
   constexpr WindowId kWindow = 42;
   desktop.rects[kWindow] = {10, 5, 60, 45};
-  mode = 3;
+  state.FCaptureMode = 3;
   capture.CaptureWindowArea(kWindow, {13, 9, 17, 11});
   ASSERT_EQ(preview.Width(), 4);
   ASSERT_EQ(preview.Height(), 2);
@@ -88,9 +91,9 @@ TEST_F(WindowAreaCaptureTest, ObjectConversionFallsBackToClientThenLeavesRectAlo
 TEST_F(WindowAreaCaptureTest, CaptureWindowUsesTheWindowsOwnRectangle) {
   constexpr WindowId kWindow = 42;
   desktop.rects[kWindow] = {20, 10, 30, 16};
-  mode = 2;
+  state.FCaptureMode = 2;
   capture.CaptureWindow(kWindow);
-  EXPECT_EQ((TPoint{left, top}), (TPoint{20, 10}));
+  EXPECT_EQ((TPoint{state.FCaptureLeft, state.FCaptureTop}), (TPoint{20, 10}));
   ASSERT_EQ(preview.Width(), 10);
   ASSERT_EQ(preview.Height(), 6);
   EXPECT_EQ(preview.ScanLine(0)[0], ScreenPixel(20, 10));
@@ -101,17 +104,17 @@ TEST_F(WindowAreaCaptureTest, CaptureWindowUsesTheWindowsOwnRectangle) {
 TEST_F(WindowAreaCaptureTest, VanishedWindowLeavesEverythingAsItWas) {
   constexpr WindowId kWindow = 42;
   desktop.rects[kWindow] = {20, 10, 30, 16};
-  mode = 2;
+  state.FCaptureMode = 2;
   capture.CaptureWindow(kWindow);
   const PixelBuffer before = preview.Pixels();
-  left = 5;
-  top = 6;
-  haveCapture = false;
+  state.FCaptureLeft = 5;
+  state.FCaptureTop = 6;
+  state.FHaveCapture = false;
 
   desktop.rects.erase(kWindow);
   capture.CaptureWindow(kWindow);
-  EXPECT_FALSE(haveCapture);
-  EXPECT_EQ((TPoint{left, top}), (TPoint{5, 6}));
+  EXPECT_FALSE(state.FHaveCapture);
+  EXPECT_EQ((TPoint{state.FCaptureLeft, state.FCaptureTop}), (TPoint{5, 6}));
   EXPECT_TRUE(preview.Pixels() == before);
   EXPECT_EQ(previewChanges, 1);
 }
@@ -122,9 +125,9 @@ TEST_F(WindowAreaCaptureTest, ZeroSizeGivesAnEmptyPictureAndStillCounts) {
   capture.CaptureWindow(kWindow);
   ASSERT_FALSE(preview.Empty());
   for (const TRect rect : {TRect{5, 5, 5, 30}, TRect{5, 5, 30, 5}, TRect{9, 9, 4, 4}}) {
-    haveCapture = false;
+    state.FHaveCapture = false;
     capture.CaptureWindowArea(kWindow, rect);
-    EXPECT_TRUE(haveCapture);
+    EXPECT_TRUE(state.FHaveCapture);
     EXPECT_TRUE(preview.Empty());
   }
 }
@@ -132,16 +135,16 @@ TEST_F(WindowAreaCaptureTest, ZeroSizeGivesAnEmptyPictureAndStillCounts) {
 TEST_F(WindowAreaCaptureTest, FailedCopyRaisesAfterRecordingAndKeepsThePreview) {
   constexpr WindowId kWindow = 42;
   desktop.rects[kWindow] = {20, 10, 30, 16};
-  mode = 2;
+  state.FCaptureMode = 2;
   capture.CaptureWindow(kWindow);
   const PixelBuffer before = preview.Pixels();
 
   desktop.rects[kWindow] = {40, 30, 44, 33};
   desktop.copyRefused.push_back(kWindow);
-  haveCapture = false;
+  state.FHaveCapture = false;
   EXPECT_THROW(capture.CaptureWindow(kWindow), Exception);
-  EXPECT_TRUE(haveCapture);
-  EXPECT_EQ((TPoint{left, top}), (TPoint{40, 30}));
+  EXPECT_TRUE(state.FHaveCapture);
+  EXPECT_EQ((TPoint{state.FCaptureLeft, state.FCaptureTop}), (TPoint{40, 30}));
   EXPECT_TRUE(preview.Pixels() == before);
   EXPECT_EQ(previewChanges, 1);
 }

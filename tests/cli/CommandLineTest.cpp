@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
-#include "cli/ErrorText.h"
+#include "pages/ErrorText.h"
 #include "cli/OutputFormat.h"
 #include "cli/Subcommand.h"
 #include "saving/SaveGraphic.h"
@@ -25,7 +25,7 @@ using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
 
-// Runs the command line in this process with stdout and stderr captured.
+// Runs the real program with stdout and stderr captured.
 struct RunResult {
   int code = 0;
   std::string out, err;
@@ -36,27 +36,20 @@ std::string Slurp(const std::string& fileName) {
   return {bytes.begin(), bytes.end()};
 }
 
-RunResult RunSnaplark(std::vector<std::string> args) {
-  TempDir capture;
-  args.insert(args.begin(), "snaplark");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
+std::string Quoted(const std::string& word) {
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
 
-  std::fflush(stdout);
-  std::fflush(stderr);
-  const int savedOut = ::dup(1), savedErr = ::dup(2);
-  const int outFd = ::open(capture.File("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  const int errFd = ::open(capture.File("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  ::dup2(outFd, 1);
-  ::dup2(errFd, 2);
+RunResult RunSnaplark(const std::vector<std::string>& args) {
+  TempDir capture;
+  std::string command = SNAPLARK_PROGRAM;
+  for (const std::string& a : args) command += " " + Quoted(a);
+  command += " >" + capture.File("out") + " 2>" + capture.File("err") + " </dev/null";
+  const int status = std::system(command.c_str());
   RunResult run;
-  run.code = RunCommandLine(static_cast<int>(args.size()), argv.data());
-  std::fflush(stdout);
-  std::fflush(stderr);
-  ::dup2(savedOut, 1);
-  ::dup2(savedErr, 2);
-  for (int fd : {savedOut, savedErr, outFd, errFd}) ::close(fd);
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.out = Slurp(capture.File("out"));
   run.err = Slurp(capture.File("err"));
   return run;
@@ -246,7 +239,7 @@ TEST(Convert, FailuresExitWith1AndAClearMessage) {
 
 // The real executable hands the exit codes to the shell.
 TEST(Convert, TheExecutableExitsWith0And1And2) {
-  const std::string binary = SNAPLARK_BINARY_DIR "/cli/snaplark-cli";
+  const std::string binary = SNAPLARK_PROGRAM;
   TempDir dir;
   const std::string input = MakeInput(dir, "in.ppm", 6, 4);
   const auto exitCode = [&](const std::string& args) {

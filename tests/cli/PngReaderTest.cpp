@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/QtImageReader.h"
 #include "cli/ImageFileReader.h"
 #include "cli/PngReader.h"
 #include "imaging/Exceptions.h"
@@ -64,7 +65,7 @@ TEST(PngReader, ReadsPlainPngsAsQtDoesAndLeavesTheRestToIt) {
       EXPECT_EQ(MismatchesAgainstQt(direct, file), 0);
     }
     TBitmap picture;
-    ReadImageFile(file, picture);
+    ReadImageFile(file, picture, &ReadImageWithQt);
     EXPECT_EQ(MismatchesAgainstQt(picture, file), 0);
   }
 }
@@ -80,7 +81,7 @@ TEST(PngReader, DamagedPngIsLeftToTheGeneralReader) {
   TBitmap picture;
   EXPECT_EQ(ReadPlainPng(cut, picture), PngResult::kNotPlain);
   EXPECT_EQ(ReadPlainPng(dir.File("missing.png"), picture), PngResult::kNotPlain);
-  EXPECT_THROW(ReadImageFile(dir.File("missing.png"), picture), Exception);
+  EXPECT_THROW(ReadImageFile(dir.File("missing.png"), picture, &ReadImageWithQt), Exception);
 }
 
 }  // namespace

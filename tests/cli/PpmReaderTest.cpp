@@ -3,6 +3,7 @@
 #include <QImage>
 #include <string>
 
+#include "app/QtImageReader.h"
 #include "cli/ImageFileReader.h"
 #include "cli/PpmReader.h"
 #include "imaging/Exceptions.h"
@@ -61,7 +62,7 @@ TEST(PpmReader, LeavesOtherFilesToQt) {
   TBitmap picture;
   EXPECT_EQ(ReadBinaryPpm(dir.File("ascii.ppm"), picture), PpmResult::kNotPpm);
   EXPECT_EQ(ReadBinaryPpm(dir.File("deep.ppm"), picture), PpmResult::kNotPpm);
-  ReadImageFile(dir.File("ascii.ppm"), picture);
+  ReadImageFile(dir.File("ascii.ppm"), picture, &ReadImageWithQt);
   ASSERT_EQ(picture.Width(), 1);
   EXPECT_EQ(picture.ScanLine(0)[0], MakeColor32(3, 2, 1));
   EXPECT_EQ(picture.PixelFormat(), TPixelFormat::pfDevice);

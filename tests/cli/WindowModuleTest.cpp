@@ -13,8 +13,7 @@ namespace {
 using testing::ReadBytes;
 using testing::TempDir;
 
-const std::string kSnaplark = SNAPLARK_BINARY_DIR "/app/snaplark";
-const std::string kSnaplarkCli = SNAPLARK_BINARY_DIR "/cli/snaplark-cli";
+const std::string kSnaplark = SNAPLARK_PROGRAM;
 
 std::string Output(const std::string& command) {
   std::string text;
@@ -28,20 +27,38 @@ std::string Output(const std::string& command) {
 
 // `snaplark` itself does not load Qt; the window module does, only when needed.
 TEST(WindowModule, SnaplarkStartsWithoutQtAndReadsOtherFormatsThroughTheModule) {
-  if (!std::filesystem::exists(kSnaplark)) GTEST_SKIP() << "built without the window";
   EXPECT_EQ(Output("ldd " + kSnaplark).find("libQt6"), std::string::npos);
-  ASSERT_TRUE(std::filesystem::exists(SNAPLARK_BINARY_DIR "/app/libsnaplark_window.so"));
+  ASSERT_TRUE(std::filesystem::exists(SNAPLARK_BINARY_DIR "/lib/snaplark/libsnaplark_window.so"));
 
-  // A BMP is Qt's to read: the module's reader gives what snaplark-cli's gives.
+  // A BMP is Qt's to read, a binary PPM our own reader's: the same pixels
+  // give the same GIF.
   TempDir dir;
   QImage image(29, 17, QImage::Format_RGB32);
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x * 8, y * 15, (x * y) & 0xFF));
   ASSERT_TRUE(image.save(QString::fromStdString(dir.File("in.bmp")), "BMP"));
+  ASSERT_TRUE(image.save(QString::fromStdString(dir.File("in.ppm")), "PPM"));
   EXPECT_EQ(::system((kSnaplark + " convert " + dir.File("in.bmp") + " " + dir.File("a.gif")).c_str()), 0);
-  EXPECT_EQ(::system((kSnaplarkCli + " convert " + dir.File("in.bmp") + " " + dir.File("b.gif")).c_str()), 0);
+  EXPECT_EQ(::system((kSnaplark + " convert " + dir.File("in.ppm") + " " + dir.File("b.gif")).c_str()), 0);
   EXPECT_FALSE(ReadBytes(dir.File("a.gif")).empty());
   EXPECT_EQ(ReadBytes(dir.File("a.gif")), ReadBytes(dir.File("b.gif")));
+}
+
+// The program and its window module share one core: the module carries no
+// copy of it, and the program carries no fake backend.
+TEST(WindowModule, OneCoreAndNoFakeBackendInTheProduct) {
+  const std::string module = SNAPLARK_BINARY_DIR "/lib/snaplark/libsnaplark_window.so";
+  const std::string core = SNAPLARK_BINARY_DIR "/lib/snaplark/libsnaplark_core.so";
+  const auto definedCount = [](const std::string& file, const std::string& pattern) {
+    const std::string count =
+        Output("nm -C --defined-only " + file + " | grep -c '" + pattern + "' || true");
+    return std::stoi(count.empty() ? "0" : count);
+  };
+  EXPECT_GT(definedCount(core, "snaplark::TGIFWriter::"), 0);
+  EXPECT_EQ(definedCount(module, "snaplark::TGIFWriter::"), 0);
+  EXPECT_EQ(definedCount(kSnaplark, "snaplark::TGIFWriter::"), 0);
+  for (const std::string& file : {kSnaplark, core, module})
+    EXPECT_EQ(definedCount(file, "FakePlatform"), 0) << file;
 }
 
 }  // namespace

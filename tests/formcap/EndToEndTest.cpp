@@ -35,7 +35,6 @@ class DesktopEnvironment : public ::testing::Environment {
   void SetUp() override {
     server_ = std::make_unique<testing::XServer>();
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    ::setenv("SNAPLARK_PLATFORM", "x11", 1);
     ::setenv("SNAPLARK_ATSPI_HELPER", SNAPLARK_ATSPI_QUERY, 1);
     atspi::testing::ShareDisplayWithSessionBus();
     app_ = std::make_unique<QApplication>(argc_, argv_);
@@ -309,7 +308,7 @@ TEST_F(EndToEnd, SaveIntoAReadOnlyFolderShowsTheErrorAndTheNextCaptureStillWorks
 
 // The command line's pointer captures: the same resolution and capture code.
 int CapturePointer(const std::string& words) {
-  const std::string command = std::string(SNAPLARK_BINARY_DIR) + "/app/snaplark capture pointer " + words;
+  const std::string command = std::string(SNAPLARK_PROGRAM) + " capture pointer " + words;
   return std::system(command.c_str());
 }
 

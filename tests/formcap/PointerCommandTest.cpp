@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/CaptureFields.h"
+#include "capture/MainWindowState.h"
 #include "cli/CaptureCommand.h"
 #include "cli/CommandLine.h"
 
@@ -24,7 +24,6 @@ TEST(PointerCaptureMode, WordsGiveTheWindowsCaptureModes) {
 }
 
 TEST(PointerCommand, WrongUsageExitsWithTwoAndWritesNothing) {
-  ::setenv("SNAPLARK_PLATFORM", "fake", 1);
   const std::filesystem::path out = std::filesystem::temp_directory_path() /
                                     ("pointer-usage-" + std::to_string(::getpid()) + ".bmp");
   const std::vector<std::vector<std::string>> cases = {

@@ -24,8 +24,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const char* const kProgram = SNAPLARK_BINARY_DIR "/app/snaplark";
-const char* const kSettings = SNAPLARK_BINARY_DIR "/app/snaplark.INI";
+const char* const kProgram = SNAPLARK_PROGRAM;
+const char* const kSettings = SNAPLARK_PROGRAM ".INI";
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 

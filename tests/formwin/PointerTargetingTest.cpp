@@ -93,24 +93,12 @@ class ObservedPlatform : public Platform {
   Waiter system_;
 };
 
-// The fields of the window's state record the tracker works on.
-struct StateRecord {
-  std::uint8_t FCaptureMode = 1;
-  bool FHotKeyMode = false;
-  bool FAutoSave = false;
-  WindowId FTargetWindow = kNoWindow;
-  std::int32_t FCaptureLeft = 0;
-  std::int32_t FCaptureTop = 0;
-  WindowId FHighlightWindow = kNoWindow;
-  TRect FHighlightRect{};
-  bool FHaveCapture = false;
-
-  TPointerCaptureFields Pointer() {
-    return {FCaptureMode, FHotKeyMode, FAutoSave, FTargetWindow, FCaptureLeft, FCaptureTop, FHighlightWindow,
-            FHighlightRect};
-  }
-  CaptureFields Capture() { return {FCaptureMode, FHaveCapture, FCaptureLeft, FCaptureTop}; }
-};
+// The window's state record, as the tracker starts on it: window mode.
+TMainWindowState InitialState() {
+  TMainWindowState state;
+  state.FCaptureMode = kCaptureWindow;
+  return state;
+}
 
 TRect Relative(const TRect& r, const TRect& to) {
   return TRect{r.Left - to.Left, r.Top - to.Top, r.Right - to.Left, r.Bottom - to.Top};
@@ -140,7 +128,7 @@ class PointerTargeting : public testing::XServerFixture {
   }
 
  protected:
-  void SetUp() override { tracker = std::make_unique<TPointerTracker>(platform, state.Pointer()); }
+  void SetUp() override { tracker = std::make_unique<TPointerTracker>(platform, state); }
 
   IWindows& Windows() { return platform.Windows(); }
   TRect RectOf(WindowId w) { return Windows().GetWindowRect(w).value_or(TRect{}); }
@@ -188,7 +176,7 @@ class PointerTargeting : public testing::XServerFixture {
   const TRect& Button(std::size_t i) { return qt_->Buttons().at(i).screenRect; }
 
   ObservedPlatform platform;
-  StateRecord state;
+  TMainWindowState state = InitialState();
   testing::XProbe probe;
   std::unique_ptr<TPointerTracker> tracker;
 
@@ -248,7 +236,7 @@ TEST_F(PointerTargeting, ObjectModeOutlinesTheButtonTheCaptureCopies) {
     ASSERT_TRUE(target.has_value());
     ASSERT_TRUE(target->ObjectLocated);
     TBitmap preview;
-    WindowAreaCapture capture(state.Capture(), Windows(), platform.Capture(), preview);
+    WindowAreaCapture capture(state, Windows(), platform.Capture(), preview);
     capture.CaptureWindowArea(target->Window, target->Rect);
     EXPECT_EQ(WindowAreaCapture::WindowRelative(Windows(), target->Window, target->Rect), state.FHighlightRect);
     EXPECT_EQ(preview.Width(), Button(i).Width());
@@ -358,7 +346,7 @@ TEST_F(PointerTargeting, MissingAccessibilityBusFallsBackToTheWholeWindowInTime)
   ScopedEnv bus("AT_SPI_BUS_ADDRESS", std::string("unix:path=/nonexistent/snaplark-bus"));
   // A backend started now sees only the missing bus.
   ObservedPlatform fresh;
-  TPointerTracker freshTracker(fresh, state.Pointer());
+  TPointerTracker freshTracker(fresh, state);
   state.FCaptureMode = kCaptureObject;
   MovePointer(Centre(Button(0)));
   const auto start = Clock::now();

@@ -161,7 +161,7 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 std::string RunSnaplark(const std::string& arguments, int& status) {
-  const std::string command = std::string(SNAPLARK_BINARY_DIR) + "/app/snaplark " + arguments;
+  const std::string command = std::string(SNAPLARK_PROGRAM) + " " + arguments;
   std::string output;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return output;

@@ -6,7 +6,6 @@
 
 #include "imaging/Exceptions.h"
 #include "platform/Platform.h"
-#include "platform/fake/FakePlatform.h"
 
 namespace snaplark {
 namespace {
@@ -35,15 +34,8 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-TEST(CreatePlatform, FakeIsChosenByTheEnvironment) {
-  ScopedEnv platform("SNAPLARK_PLATFORM", "fake");
-  ScopedEnv display("DISPLAY", nullptr);
-  const auto created = CreatePlatform();
-  EXPECT_NE(dynamic_cast<FakePlatform*>(created.get()), nullptr);
-}
-
+// The product's backend without a display to open.
 TEST(CreatePlatform, NoDisplayIsAClearError) {
-  ScopedEnv platform("SNAPLARK_PLATFORM", nullptr);
   struct Case {
     const char* display;
     const char* message;
@@ -59,11 +51,6 @@ TEST(CreatePlatform, NoDisplayIsAClearError) {
       EXPECT_EQ(std::string(e.what()), c.message);
     }
   }
-}
-
-TEST(CreatePlatform, UnknownBackendIsNamed) {
-  ScopedEnv platform("SNAPLARK_PLATFORM", "wayland");
-  EXPECT_THROW(CreatePlatform(), Exception);
 }
 
 }  // namespace

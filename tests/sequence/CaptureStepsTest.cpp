@@ -6,25 +6,25 @@ namespace snaplark::testing {
 namespace {
 
 TEST_F(SequenceTest, ApplicationCaptureBringsTheWindowForwardAndSavesAtZero) {
-  captureMode = kCaptureRegion;
+  state.FCaptureMode = kCaptureRegion;
   sequencer.CaptureCurrentButtonClick();
-  EXPECT_EQ(captureMode, kCaptureApplication);
+  EXPECT_EQ(state.FCaptureMode, kCaptureApplication);
   EXPECT_EQ(log, (std::vector<std::string>{"hide", "foreground 30", "sleep 500", "capture 30",
                                            "save at 0,0", "show", "foreground 99"}));
   EXPECT_EQ(clock.Now(), 500);
 }
 
 TEST_F(SequenceTest, ApplicationCaptureWithoutAutoSaveIsNotSaved) {
-  autoSave = false;
+  state.FAutoSave = false;
   sequencer.CaptureCurrentButtonClick();
   EXPECT_EQ(Count("capture"), 1);
   EXPECT_EQ(Count("save"), 0);
-  EXPECT_EQ(captureLeft, 120);  // the position stays as the capture left it
+  EXPECT_EQ(state.FCaptureLeft, 120);  // the position stays as the capture left it
 }
 
 TEST_F(SequenceTest, ApplicationWithoutAWindowThatComesForwardCapturesNothing) {
   for (const WindowId chosen : {kNoWindow, kChosen}) {
-    targetWindow = chosen;
+    state.FTargetWindow = chosen;
     desktop.refuseForeground.insert(kChosen);
     log.clear();
     sequencer.CaptureCurrentButtonClick();
@@ -50,7 +50,7 @@ TEST_F(SequenceTest, PointerCaptureTakesWhatTheModeResolves) {
   for (const Case& c : cases) {
     desktop.objectRect.reset();
     if (c.objectFound) desktop.objectRect = TRect{125, 85, 160, 100};
-    captureMode = c.mode;
+    state.FCaptureMode = c.mode;
     log.clear();
     sequencer.CaptureAtPointer();
     EXPECT_EQ(Only({"capture"}), std::vector<std::string>{c.expected});

@@ -9,10 +9,10 @@ namespace {
 
 TEST_F(SequenceTest, TriggerRadioButtonsSwitchModeAndDelayField) {
   sequencer.RadioButton2Click();
-  EXPECT_TRUE(hotKeyMode);
+  EXPECT_TRUE(state.FHotKeyMode);
   EXPECT_FALSE(view.delayEnabled);
   sequencer.RadioButton1Click();
-  EXPECT_FALSE(hotKeyMode);
+  EXPECT_FALSE(state.FHotKeyMode);
   EXPECT_TRUE(view.delayEnabled);
 }
 
@@ -45,13 +45,13 @@ TEST_F(SequenceTest, PageShowRefreshesFromTheSaveSettings) {
   for (const Case c : {Case{false, false}, Case{true, true}, Case{true, false}}) {
     view.autoSave = c.autoSaveTicked;
     view.multiple = true;
-    hotKeyMode = c.hotKey;
-    highlightWindow = kMain;
+    state.FHotKeyMode = c.hotKey;
+    state.FHighlightWindow = kMain;
     log.clear();
     sequencer.CapturePageShow();
     EXPECT_EQ(log, (std::vector<std::string>{"stop page timers", "format change"}));
-    EXPECT_EQ(autoSave, c.autoSaveTicked);
-    EXPECT_EQ(highlightWindow, kNoWindow);
+    EXPECT_EQ(state.FAutoSave, c.autoSaveTicked);
+    EXPECT_EQ(state.FHighlightWindow, kNoWindow);
     EXPECT_EQ(view.multiple, c.autoSaveTicked);
     EXPECT_EQ(view.saveButtonEnabled, !c.autoSaveTicked);
     EXPECT_EQ(view.delayEnabled, !c.hotKey);
@@ -59,7 +59,7 @@ TEST_F(SequenceTest, PageShowRefreshesFromTheSaveSettings) {
 }
 
 TEST_F(SequenceTest, OnlyAPageShowMakesTheSameTargetFlashAgain) {
-  hotKeyMode = true;
+  state.FHotKeyMode = true;
   sequencer.GrabRegionButtonClick();
   clock.Advance(300);
   sequencer.WMHotKey(kHotKeyPause);
@@ -89,16 +89,16 @@ TEST_F(SequenceTest, WithoutPauseARepeatingCaptureIsRefused) {
   sequencer.SetHeldHotKeys(false, true);
   view.multiple = true;
   for (const bool hotKey : {false, true}) {
-    hotKeyMode = hotKey;
+    state.FHotKeyMode = hotKey;
     log.clear();
     sequencer.GrabObjectClick();
     EXPECT_EQ(log, std::vector<std::string>{std::string("box Snaplark: ") + kPauseKeyBusyText});
-    EXPECT_EQ(captureMode, kCaptureObject);
+    EXPECT_EQ(state.FCaptureMode, kCaptureObject);
     EXPECT_EQ(State(), SequenceState::Idle);
   }
   // A single capture ends by itself and is still allowed.
   view.multiple = false;
-  hotKeyMode = false;
+  state.FHotKeyMode = false;
   sequencer.GrabObjectClick();
   EXPECT_EQ(State(), SequenceState::ArmedByDelay);
 }

@@ -23,7 +23,7 @@ TEST_F(SequenceTest, PointerButtonsArmByDelay) {
   for (const ButtonCase& button : kPointerButtons) {
     log.clear();
     (sequencer.*button.press)();
-    EXPECT_EQ(captureMode, button.mode);
+    EXPECT_EQ(state.FCaptureMode, button.mode);
     EXPECT_EQ(State(), SequenceState::ArmedByDelay) << StateName(State());
     EXPECT_EQ(log, (std::vector<std::string>{"hide", "Timer3 interval 5000", "Timer3 on",
                                              "Timer4 on"}));
@@ -37,7 +37,7 @@ TEST_F(SequenceTest, ADelayBelowThreeSecondsArmsNothing) {
     for (const ButtonCase& button : kPointerButtons) {
       log.clear();
       (sequencer.*button.press)();
-      EXPECT_EQ(captureMode, button.mode);
+      EXPECT_EQ(state.FCaptureMode, button.mode);
       EXPECT_TRUE(log.empty()) << delay;
       EXPECT_EQ(State(), SequenceState::Idle);
     }
@@ -45,11 +45,11 @@ TEST_F(SequenceTest, ADelayBelowThreeSecondsArmsNothing) {
 }
 
 TEST_F(SequenceTest, PointerButtonsArmByHotKey) {
-  hotKeyMode = true;
+  state.FHotKeyMode = true;
   for (const ButtonCase& button : kPointerButtons) {
     log.clear();
     (sequencer.*button.press)();
-    EXPECT_EQ(captureMode, button.mode);
+    EXPECT_EQ(state.FCaptureMode, button.mode);
     EXPECT_EQ(State(), SequenceState::ArmedByHotKey) << StateName(State());
     EXPECT_EQ(log, (std::vector<std::string>{"hide", "Timer4 on"}));
     sequencer.WMHotKey(kHotKeyPause);
@@ -88,7 +88,7 @@ TEST_F(SequenceTest, TrackingRunsWhileArmed) {
   // Ten ticks over one resting target: one flash of the top-level window.
   EXPECT_EQ(Only({"frame"}),
             (std::vector<std::string>{"frame 10 0,0,600,400", "frame 10 0,0,600,400"}));
-  EXPECT_EQ(highlightWindow, kMain);
+  EXPECT_EQ(state.FHighlightWindow, kMain);
 }
 
 TEST_F(SequenceTest, DelayedRepeatCapturesEveryDelayUntilPause) {
@@ -129,7 +129,7 @@ TEST_F(SequenceTest, PrintScreenInDelayedRepeatLeavesTheDelayItsPeriod) {
 }
 
 TEST_F(SequenceTest, HotKeySingleCaptureIsSilentAndEnds) {
-  hotKeyMode = true;
+  state.FHotKeyMode = true;
   sequencer.GrabRegionButtonClick();
   clock.Advance(60000);
   EXPECT_EQ(Count("capture"), 0);
@@ -141,7 +141,7 @@ TEST_F(SequenceTest, HotKeySingleCaptureIsSilentAndEnds) {
 }
 
 TEST_F(SequenceTest, HotKeyRepeatTakesOneCapturePerPrintScreenUntilPause) {
-  hotKeyMode = true;
+  state.FHotKeyMode = true;
   view.multiple = true;
   sequencer.GrabRegionButtonClick();
   for (int press = 1; press <= 3; ++press) {
@@ -168,7 +168,7 @@ TEST_F(SequenceTest, BeepsFollowTriggerModeAndRepeat) {
       {true, true, {"capture 11", "beep"}},
   };
   for (const Case& c : cases) {
-    hotKeyMode = c.hotKey;
+    state.FHotKeyMode = c.hotKey;
     view.multiple = c.multiple;
     sequencer.GrabRegionButtonClick();
     log.clear();
@@ -180,7 +180,7 @@ TEST_F(SequenceTest, BeepsFollowTriggerModeAndRepeat) {
 
 TEST_F(SequenceTest, PauseWhileArmedCancelsWithoutCapturing) {
   for (const bool hotKey : {false, true}) {
-    hotKeyMode = hotKey;
+    state.FHotKeyMode = hotKey;
     sequencer.GrabObjectClick();
     clock.Advance(3000);
     log.clear();
@@ -212,7 +212,7 @@ TEST_F(SequenceTest, InIdleModeZeroBothKeysOnlyShowTheWindow) {
 }
 
 TEST_F(SequenceTest, AfterASequencePrintScreenCapturesAtOnceWithTheWindowShown) {
-  hotKeyMode = true;
+  state.FHotKeyMode = true;
   sequencer.GrabRegionButtonClick();
   sequencer.WMHotKey(kHotKeyPrint);
   ASSERT_EQ(State(), SequenceState::Idle);

@@ -45,11 +45,6 @@ class SequenceTest : public ::testing::Test {
     log.clear();
   }
 
-  TPointerCaptureFields Fields() {
-    return TPointerCaptureFields{captureMode, hotKeyMode, autoSave,        targetWindow,
-                          captureLeft, captureTop, highlightWindow, highlightRect};
-  }
-
   SequenceState State() const {
     const bool t3 = timer3.Enabled();
     const bool t4 = timer4.Enabled();
@@ -74,25 +69,23 @@ class SequenceTest : public ::testing::Test {
     return static_cast<long>(Only({prefix}).size());
   }
 
-  // The state record fields, as the form holds them.
-  std::uint8_t captureMode = kCaptureApplication;
-  bool hotKeyMode = false;
-  bool autoSave = true;
-  WindowId targetWindow = kChosen;
-  std::int32_t captureLeft = 0;
-  std::int32_t captureTop = 0;
-  WindowId highlightWindow = kNoWindow;
-  TRect highlightRect;
+  // The state record, as the form holds it.
+  TMainWindowState state = [] {
+    TMainWindowState initial;
+    initial.FAutoSave = true;
+    initial.FTargetWindow = kChosen;
+    return initial;
+  }();
 
   std::vector<std::string> log;
   FakeDesktop desktop{log};
   FakeView view{log};
-  FakeSteps steps{log, captureLeft, captureTop};
+  FakeSteps steps{log, state.FCaptureLeft, state.FCaptureTop};
   SteppedClock clock;
   SteppedTimer timer3{"Timer3", clock, log};
   SteppedTimer timer4{"Timer4", clock, log};
-  TPointerTracker tracker{desktop, Fields()};
-  TCaptureSequencer sequencer{desktop, Fields(), view, steps, timer3, timer4};
+  TPointerTracker tracker{desktop, state};
+  TCaptureSequencer sequencer{desktop, state, view, steps, timer3, timer4};
 };
 
 }  // namespace snaplark::testing

@@ -18,7 +18,6 @@ class QtAppOnXServer : public ::testing::Environment {
   void SetUp() override {
     server_ = std::make_unique<XServer>(options_);
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    ::setenv("SNAPLARK_PLATFORM", "x11", 1);
     app_ = std::make_unique<TApplication>(argc_, argv_);
   }
   void TearDown() override {

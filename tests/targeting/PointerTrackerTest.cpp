@@ -15,35 +15,28 @@ class PointerTrackerTest : public ::testing::Test {
     desktop.AddWindow(11, TRect{120, 90, 200, 115}, 10);
     desktop.AddWindow(20, TRect{800, 100, 900, 160});
   }
-  TPointerCaptureFields Fields() {
-    return TPointerCaptureFields{mode,        hotKeyMode,  autoSave,        targetWindow,
-                          captureLeft, captureTop,  highlightWindow, highlightRect};
-  }
   std::vector<std::string> Flash(WindowId window, const TRect& frame) {
     const std::string drawn = "frame " + std::to_string(window) + " " + testing::RectText(frame);
     return {drawn, "sleep 50", drawn};
   }
 
-  std::uint8_t mode = kCaptureWindow;
-  bool hotKeyMode = false;
-  bool autoSave = false;
-  WindowId targetWindow = kNoWindow;
-  std::int32_t captureLeft = 0;
-  std::int32_t captureTop = 0;
-  WindowId highlightWindow = kNoWindow;
-  TRect highlightRect;
+  TMainWindowState state = [] {
+    TMainWindowState initial;
+    initial.FCaptureMode = kCaptureWindow;
+    return initial;
+  }();
 
   std::vector<std::string> log;
   FakeDesktop desktop{log};
-  TPointerTracker tracker{desktop, Fields()};
+  TPointerTracker tracker{desktop, state};
 };
 
 TEST_F(PointerTrackerTest, FlashesOncePerTargetWhilePointerRests) {
   desktop.PointAt({130, 100}, 11);
   for (int tick = 0; tick < 10; ++tick) tracker.Timer4Timer();
   EXPECT_EQ(log, Flash(10, TRect{0, 0, 600, 400}));
-  EXPECT_EQ(highlightWindow, 10u);
-  EXPECT_EQ(highlightRect, (TRect{100, 50, 700, 450}));
+  EXPECT_EQ(state.FHighlightWindow, 10u);
+  EXPECT_EQ(state.FHighlightRect, (TRect{100, 50, 700, 450}));
 
   log.clear();
   desktop.PointAt({810, 110}, 20);
@@ -53,7 +46,7 @@ TEST_F(PointerTrackerTest, FlashesOncePerTargetWhilePointerRests) {
 }
 
 TEST_F(PointerTrackerTest, EachPartOfTheTargetCountsAsAChange) {
-  mode = kCaptureRegion;
+  state.FCaptureMode = kCaptureRegion;
   desktop.PointAt({130, 100}, 11);
   tracker.TrackPointerTarget();
   const std::vector<TRect> moves = {
@@ -82,21 +75,21 @@ TEST_F(PointerTrackerTest, NothingUnderThePointerOrAVanishedWindowChangesNothing
   desktop.PointAt({5, 5}, 30);
   tracker.TrackPointerTarget();
   EXPECT_TRUE(log.empty());
-  EXPECT_EQ(highlightWindow, 10u);
-  EXPECT_EQ(highlightRect, (TRect{100, 50, 700, 450}));
+  EXPECT_EQ(state.FHighlightWindow, 10u);
+  EXPECT_EQ(state.FHighlightRect, (TRect{100, 50, 700, 450}));
 }
 
 TEST_F(PointerTrackerTest, ObjectModeOutlinesTheObjectRelativeToItsWindow) {
-  mode = kCaptureObject;
+  state.FCaptureMode = kCaptureObject;
   desktop.PointAt({135, 95}, 11);
   desktop.objectRect = TRect{130, 92, 170, 110};
   tracker.TrackPointerTarget();
   EXPECT_EQ(log, Flash(11, TRect{10, 2, 50, 20}));
-  EXPECT_EQ(highlightRect, (TRect{10, 2, 50, 20}));
+  EXPECT_EQ(state.FHighlightRect, (TRect{10, 2, 50, 20}));
 }
 
 TEST_F(PointerTrackerTest, ObjectModeWithoutAnObjectOutlinesTheWholeWindow) {
-  mode = kCaptureObject;
+  state.FCaptureMode = kCaptureObject;
   desktop.PointAt({135, 95}, 11);
   tracker.TrackPointerTarget();
   EXPECT_EQ(log, Flash(11, TRect{0, 0, 80, 25}));
@@ -109,8 +102,8 @@ TEST_F(PointerTrackerTest, MovingWindowFlashesInScreenModesButNotInObjectMode) {
   };
   for (const Case c : {Case{kCaptureWindow, true}, Case{kCaptureRegion, true},
                        Case{kCaptureObject, false}}) {
-    mode = c.mode;
-    highlightWindow = kNoWindow;
+    state.FCaptureMode = c.mode;
+    state.FHighlightWindow = kNoWindow;
     desktop.windows[11].rect = TRect{120, 90, 200, 115};
     desktop.objectRect = TRect{130, 92, 170, 110};
     desktop.windows[10].rect = TRect{100, 50, 700, 450};
@@ -128,24 +121,24 @@ TEST_F(PointerTrackerTest, MovingWindowFlashesInScreenModesButNotInObjectMode) {
 }
 
 TEST_F(PointerTrackerTest, ObjectModeConvertsLikeTheCaptureWhenTheWindowRectangleIsGone) {
-  mode = kCaptureObject;
+  state.FCaptureMode = kCaptureObject;
   desktop.AddWindow(30, std::nullopt);
   desktop.PointAt({135, 95}, 30);
   desktop.objectRect = TRect{130, 92, 170, 110};
 
   desktop.windows[30].clientOrigin = TPoint{100, 90};
   tracker.TrackPointerTarget();
-  EXPECT_EQ(highlightRect, (TRect{30, 2, 70, 20}));
+  EXPECT_EQ(state.FHighlightRect, (TRect{30, 2, 70, 20}));
 
   desktop.windows[30].clientOrigin.reset();
   tracker.TrackPointerTarget();
-  EXPECT_EQ(highlightRect, (TRect{130, 92, 170, 110}));
+  EXPECT_EQ(state.FHighlightRect, (TRect{130, 92, 170, 110}));
 }
 
 TEST_F(PointerTrackerTest, ClearedHighlightMakesTheNextTickFlashTheSameTarget) {
   desktop.PointAt({130, 100}, 11);
   tracker.TrackPointerTarget();
-  highlightWindow = kNoWindow;
+  state.FHighlightWindow = kNoWindow;
   log.clear();
   tracker.TrackPointerTarget();
   EXPECT_EQ(log, Flash(10, TRect{0, 0, 600, 400}));

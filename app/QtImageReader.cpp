@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "cli/GeneralImageReader.h"
+#include "app/QtImageReader.h"
 #include "imaging/Exceptions.h"
 
 namespace snaplark {
@@ -53,16 +53,14 @@ bool ReadWithQt(const char* fileName, TBitmap& picture, std::string& reason) {
 
 }  // namespace
 
-}  // namespace snaplark
-
-extern "C" int snaplark_read_image_qt(const char* fileName, snaplark::TBitmap* picture,
-                                      char* reason, std::size_t reasonSize) {
-  std::string text;
-  if (snaplark::ReadWithQt(fileName, *picture, text)) return 1;
-  if (reasonSize > 0) {
-    const std::size_t length = std::min(text.size(), reasonSize - 1);
-    std::memcpy(reason, text.data(), length);
-    reason[length] = '\0';
-  }
-  return 0;
+void ReadImageWithQt(const std::string& fileName, TBitmap& picture) {
+  std::string reason;
+  if (!ReadWithQt(fileName.c_str(), picture, reason))
+    throw Exception("Cannot read image " + fileName + ": " + reason);
+  // The fourth byte of a fresh capture is 0.
+  TColor32* pixel = picture.Pixels().Bits();
+  const std::size_t count = picture.Pixels().PixelCount();
+  for (std::size_t i = 0; i < count; ++i) pixel[i] &= 0x00FFFFFFu;
 }
+
+}  // namespace snaplark

@@ -1,4 +1,4 @@
-#include "app/windowlist/WindowList.h"
+#include "pages/WindowList.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,8 +1,8 @@
-#include "app/SaveDialogName.h"
+#include "pages/SaveDialogName.h"
 
 #include <cctype>
 
-#include "saving/SaveGraphic.h"
+#include "saving/SaveFormats.h"
 
 namespace snaplark {
 
@@ -14,9 +14,8 @@ std::string TrimTrailingBlanks(const std::string& text) {
 
 std::optional<std::uint8_t> SaveFormatForItem(const std::string& itemText) {
   const std::string item = TrimTrailingBlanks(itemText);
-  if (item == "BMP") return kSaveFormatBmp;
-  if (item == "GIF") return kSaveFormatGif;
-  if (item == "JPG") return kSaveFormatJpeg;
+  for (const SaveFormatInfo& format : kSaveFormats)
+    if (item == format.itemText) return format.code;
   return std::nullopt;
 }
 
@@ -27,12 +26,8 @@ std::string ExtensionForItem(const std::string& itemText) {
 }
 
 std::string SaveDialogFilter(std::uint8_t saveFormat) {
-  switch (saveFormat) {
-    case kSaveFormatBmp: return "Windows Bitmap (*.bmp)|*.bmp";
-    case kSaveFormatJpeg: return "JPEG (*.jpg)|*.jpg";
-    case kSaveFormatGif: return "Compuserve GIF (*.gif)|*.gif";
-    default: return {};
-  }
+  const SaveFormatInfo* format = FindSaveFormat(saveFormat);
+  return format != nullptr ? format->dialogFilter : "";
 }
 
 std::string WithSaveExtension(const std::string& name, const std::string& extension) {

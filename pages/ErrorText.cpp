@@ -1,4 +1,4 @@
-#include "cli/ErrorText.h"
+#include "pages/ErrorText.h"
 
 namespace snaplark {
 

@@ -2,7 +2,7 @@
 // chosen in the save dialog and the folder a saved name leaves behind.
 #include <gtest/gtest.h>
 
-#include "app/SaveDialogName.h"
+#include "pages/SaveDialogName.h"
 
 namespace snaplark {
 namespace {

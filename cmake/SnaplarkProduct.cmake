@@ -1,0 +1,54 @@
+# The shipped program, laid out in the build tree as it is installed:
+#   bin/snaplark                          the command line (Qt-free)
+#   lib/snaplark/libsnaplark_core.so      the core: every Qt-free library and the X11 backend
+#   lib/snaplark/libsnaplark_window.so    the window (Qt), loaded only when it opens
+#   lib/snaplark/snaplark-atspi-query     the accessibility helper
+# The program and the window share the one core; the fake backend is not in it.
+
+set(snaplark_core_libraries
+  snaplark_imaging snaplark_quantize snaplark_gif snaplark_saving
+  snaplark_platform snaplark_atspi snaplark_platform_x11
+  snaplark_capture snaplark_targeting snaplark_sequence
+  snaplark_controls_core snaplark_pages)
+
+add_library(snaplark_core SHARED ${PROJECT_SOURCE_DIR}/cmake/CoreLibrary.cpp)
+set(core_archives)
+foreach(library ${snaplark_core_libraries})
+  list(APPEND core_archives $<TARGET_FILE:${library}>)
+endforeach()
+# Every object of the core's archives, then the archives again for their own
+# dependencies (libjpeg, xcb, ...).
+target_link_libraries(snaplark_core PRIVATE
+  -Wl,--whole-archive ${core_archives} -Wl,--no-whole-archive ${snaplark_core_libraries})
+target_link_options(snaplark_core PRIVATE -Wl,--no-undefined)
+target_include_directories(snaplark_core INTERFACE ${PROJECT_SOURCE_DIR})
+set_target_properties(snaplark_core PROPERTIES
+  LIBRARY_OUTPUT_DIRECTORY ${SNAPLARK_PRIVATE_DIR})
+
+find_package(PNG REQUIRED)
+add_executable(snaplark ${PROJECT_SOURCE_DIR}/cli/main.cpp $<TARGET_OBJECTS:snaplark_cli_objects>)
+target_link_libraries(snaplark PRIVATE snaplark_warnings snaplark_core PNG::PNG ${CMAKE_DL_LIBS})
+set_target_properties(snaplark PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${SNAPLARK_BIN_DIR}
+  BUILD_WITH_INSTALL_RPATH ON
+  INSTALL_RPATH "$ORIGIN/../${SNAPLARK_INSTALL_PRIVATE_DIR}")
+add_dependencies(snaplark snaplark-atspi-query)
+
+install(TARGETS snaplark RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS snaplark_core LIBRARY DESTINATION ${SNAPLARK_INSTALL_PRIVATE_DIR})
+
+if(SNAPLARK_GUI)
+  find_package(Qt6 REQUIRED COMPONENTS Widgets)
+  add_library(snaplark_window MODULE
+    ${PROJECT_SOURCE_DIR}/app/launcher/WindowModuleEntry.cpp
+    $<TARGET_OBJECTS:snaplark_app_objects>
+    $<TARGET_OBJECTS:snaplark_controls_objects>)
+  target_link_libraries(snaplark_window PRIVATE snaplark_warnings snaplark_core Qt6::Widgets)
+  target_link_options(snaplark_window PRIVATE -Wl,--no-undefined)
+  set_target_properties(snaplark_window PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${SNAPLARK_PRIVATE_DIR}
+    BUILD_WITH_INSTALL_RPATH ON
+    INSTALL_RPATH "$ORIGIN")
+  add_dependencies(snaplark snaplark_window)
+  install(TARGETS snaplark_window LIBRARY DESTINATION ${SNAPLARK_INSTALL_PRIVATE_DIR})
+endif()

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and runs the installed program
+# from there, with the build tree hidden (an empty tmpfs mounted over it in a
+# private mount namespace), so nothing can come from the build tree:
+# --version, convert, list on a private X server, and the window's start-up.
+# Usage: installed_tree_test.sh SOURCE_DIR BUILD_DIR
+set -euo pipefail
+source_dir=$1
+build_dir=$2
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+prefix="$work/prefix"
+cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; fail "cmake --install"; }
+installed="$prefix/bin/snaplark"
+for file in bin/snaplark lib/snaplark/libsnaplark_core.so lib/snaplark/libsnaplark_window.so \
+            lib/snaplark/snaplark-atspi-query; do
+  [ -f "$prefix/$file" ] || fail "not installed: $file"
+done
+# No path of the build tree in what was installed, and no fake backend.
+if grep -l -F "$build_dir" "$prefix"/bin/* "$prefix"/lib/snaplark/*; then fail "build-tree path in an installed file"; fi
+if nm -C --defined-only "$installed" "$prefix"/lib/snaplark/*.so | grep -q FakePlatform; then
+  fail "the fake backend is installed"
+fi
+
+# The rest runs with the build tree hidden, when a private mount namespace can
+# be had (as root, or with user namespaces).
+hide=()
+if unshare --mount --map-root-user true 2>/dev/null; then
+  hide=(unshare --mount --map-root-user)
+elif unshare --mount true 2>/dev/null; then
+  hide=(unshare --mount)
+else
+  echo "note: no private mount namespace; the build tree stays visible"
+fi
+
+# A private X server with a window manager.
+exec 3<>"$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+display=
+for _ in $(seq 100); do
+  display=$(head -n1 "$work/displayfd" 2>/dev/null || true)
+  [ -n "$display" ] && break
+  sleep 0.1
+done
+[ -n "$display" ] || fail "Xvfb did not start"
+export DISPLAY=":$display"
+openbox --config-file "$source_dir/tests/support/openbox-rc.xml" >"$work/openbox.log" 2>&1 &
+pids+=($!)
+xmessage -name installed-test-window "a window to list" &
+pids+=($!)
+
+cat >"$work/run.sh" <<SCRIPT
+set -euo pipefail
+if [ -n "\${HIDE_BUILD:-}" ]; then mount -t tmpfs tmpfs "$build_dir"; fi
+[ -z "\${HIDE_BUILD:-}" ] || [ -z "\$(ls -A "$build_dir")" ] || { echo "build tree still visible"; exit 1; }
+"$installed" --version
+printf 'P6\n3 2\n255\n\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10\x11\x12' >"$work/in.ppm"
+"$installed" convert "$work/in.ppm" "$work/out.gif"
+"$installed" convert "$work/in.ppm" "$work/out.bmp"
+# BMP is read through Qt, in the window module.
+"$installed" convert "$work/out.bmp" "$work/again.gif"
+cmp "$work/out.gif" "$work/again.gif"
+for _ in \$(seq 50); do "$installed" list | grep -q 'a window to list' && break; sleep 0.1; done
+"$installed" list | grep -q 'a window to list'
+# The window opens from the installed tree.
+"$installed" >"$work/window.log" 2>&1 &
+window_pid=\$!
+for _ in \$(seq 100); do
+  xdotool search --onlyvisible --name '^Snaplark\$' >/dev/null 2>&1 && break
+  sleep 0.1
+done
+xdotool search --onlyvisible --name '^Snaplark\$' >/dev/null || { cat "$work/window.log"; exit 1; }
+kill \$window_pid
+wait \$window_pid || true
+SCRIPT
+if [ ${#hide[@]} -gt 0 ]; then
+  HIDE_BUILD=1 "${hide[@]}" bash "$work/run.sh" || fail "the installed program (build tree hidden)"
+else
+  bash "$work/run.sh" || fail "the installed program"
+fi
