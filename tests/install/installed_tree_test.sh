@@ -24,8 +24,12 @@ for file in bin/snaplark lib/snaplark/libsnaplark_core.so lib/snaplark/libsnapla
             lib/snaplark/snaplark-atspi-query; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
-# No path of the build tree in what was installed, and no fake backend.
-if grep -l -F "$build_dir" "$prefix"/bin/* "$prefix"/lib/snaplark/*; then fail "build-tree path in an installed file"; fi
+# No path of the build tree in what was installed (debugging information
+# aside, which names where it was compiled), and no fake backend.
+for file in "$prefix"/bin/* "$prefix"/lib/snaplark/*; do
+  strip --strip-debug -o "$work/stripped" "$file"
+  if grep -q -F "$build_dir" "$work/stripped"; then fail "build-tree path in $file"; fi
+done
 if nm -C --defined-only "$installed" "$prefix"/lib/snaplark/*.so | grep -q FakePlatform; then
   fail "the fake backend is installed"
 fi
@@ -55,7 +59,7 @@ done
 export DISPLAY=":$display"
 openbox --config-file "$source_dir/tests/support/openbox-rc.xml" >"$work/openbox.log" 2>&1 &
 pids+=($!)
-xmessage -name installed-test-window "a window to list" &
+xmessage -title "a window to list" "a window to list" &
 pids+=($!)
 
 cat >"$work/run.sh" <<SCRIPT
@@ -83,7 +87,7 @@ kill \$window_pid
 wait \$window_pid || true
 SCRIPT
 if [ ${#hide[@]} -gt 0 ]; then
-  HIDE_BUILD=1 "${hide[@]}" bash "$work/run.sh" || fail "the installed program (build tree hidden)"
+  HIDE_BUILD=1 "${hide[@]}" bash ${TRACE:+-x} "$work/run.sh" || fail "the installed program (build tree hidden)"
 else
   bash "$work/run.sh" || fail "the installed program"
 fi
