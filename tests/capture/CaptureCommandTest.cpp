@@ -82,8 +82,8 @@ TEST_F(CaptureCommand, DesktopIsSavedAsTheWholeScreen) {
   EXPECT_EQ(header[0], 'B');
   EXPECT_EQ(header[1], 'M');
   const auto le32 = [&](std::size_t at) {
-    return static_cast<std::int32_t>(header[at] | header[at + 1] << 8 | header[at + 2] << 16 |
-                                     static_cast<std::uint32_t>(header[at + 3]) << 24);
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(header[at + i]); };
+    return static_cast<std::int32_t>(byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24);
   };
   EXPECT_EQ(le32(18), 1920);
   EXPECT_EQ(std::abs(le32(22)), 1080);
