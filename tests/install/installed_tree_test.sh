@@ -24,11 +24,13 @@ for file in bin/snaplark lib/snaplark/libsnaplark_core.so lib/snaplark/libsnapla
             lib/snaplark/snaplark-atspi-query; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
-# No path of the build tree in what was installed (debugging information
-# aside, which names where it was compiled), and no fake backend.
+# Nothing installed looks for files in the build tree: no build-tree RPATH or
+# RUNPATH (the run below, with the build tree hidden, shows the rest); and no
+# fake backend.
 for file in "$prefix"/bin/* "$prefix"/lib/snaplark/*; do
-  strip --strip-debug -o "$work/stripped" "$file"
-  if grep -q -F "$build_dir" "$work/stripped"; then fail "build-tree path in $file"; fi
+  if readelf -d "$file" | grep -E 'R(UN)?PATH' | grep -q -F "$build_dir"; then
+    fail "build-tree search path in $file"
+  fi
 done
 if nm -C --defined-only "$installed" "$prefix"/lib/snaplark/*.so | grep -q FakePlatform; then
   fail "the fake backend is installed"
