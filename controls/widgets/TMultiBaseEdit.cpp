@@ -33,9 +33,10 @@ char32_t TMultiBaseEdit::KeyPress(char32_t key) {
 
 void TMultiBaseEdit::keyPressEvent(QKeyEvent* event) {
   const QString typed = event->text();
-  // Keys that type nothing (arrows, Home, Delete, modifiers) are not
-  // characters and pass unfiltered.
-  if (typed.isEmpty()) {
+  // Keys that type nothing (arrows, Home, modifiers) are not characters and
+  // pass unfiltered. Nor is Delete, although X11 gives it the text 0x7F: it
+  // edits, it types no character.
+  if (typed.isEmpty() || event->key() == Qt::Key_Delete) {
     QLineEdit::keyPressEvent(event);
     return;
   }

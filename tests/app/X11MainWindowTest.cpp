@@ -16,7 +16,9 @@
 #include "WaitUntil.h"
 #include "app/MainWindowLifetime.h"
 #include "app/TApplication.h"
+#include "app/TTimer.h"
 #include "app/TVireoForm1.h"
+#include "controls/widgets/TMultiBaseEdit.h"
 #include "tests/support/Subprocess.h"
 #include "tests/support/TestClient.h"
 #include "tests/support/TestPattern.h"
@@ -139,6 +141,28 @@ TEST_F(X11MainWindow, PrintScreenReachesTheWindowWhileAnotherProgramHasTheFocus)
   client.Sync();
   for (const std::string& event : client.TakeEvents()) {
     EXPECT_EQ(event.find("Print"), std::string::npos) << "the other program got the key: " << event;
+  }
+}
+
+// A real Delete key press on X11 carries the text 0x7F; it edits the numeric
+// fields like any key that types no character.
+TEST_F(X11MainWindow, DeleteEditsTheNumericFields) {
+  form->activateWindow();
+  ASSERT_TRUE(testing::WaitUntil([&] { return form->isActiveWindow(); }, 5000));
+  const std::pair<QWidget*, TMultiBaseEdit*> fields[] = {
+      {form->ProcessPage, form->LabeledEdit1}, {form->ProcessPage, form->LabeledEdit2},
+      {form->ProcessPage, form->LabeledEdit3}, {form->ProcessPage, form->LabeledEdit4},
+      {form->CapturePage, form->LabeledEdit5}};
+  for (const auto& [page, field] : fields) {
+    form->PageControl1->setCurrentWidget(page);
+    form->Timer1->SetEnabled(false);  // the live display would rewrite the placement fields
+    field->setText(QStringLiteral("1234"));
+    field->setFocus();
+    field->setCursorPosition(0);
+    ASSERT_TRUE(testing::WaitUntil([&] { return field->hasFocus(); }, 5000));
+    ASSERT_EQ(std::system("xdotool key Delete"), 0);
+    EXPECT_TRUE(testing::WaitUntil([&] { return field->text() == QStringLiteral("234"); }, 5000))
+        << field->objectName().toStdString() << ": " << field->text().toStdString();
   }
 }
 
