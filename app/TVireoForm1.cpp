@@ -78,8 +78,11 @@ TVireoForm1::~TVireoForm1() = default;
 
 bool TVireoForm1::eventFilter(QObject* watched, QEvent* event) {
   // Page shows and resizes; an error a handler raises shows the error box.
+  // A page's show handler runs when it becomes the visible page, not again
+  // when the hidden main window is shown with the same page on top.
   RunGuarded([&] {
-    if (event->type() == QEvent::Show && !event->spontaneous()) {
+    if (event->type() == QEvent::Show && !event->spontaneous() && watched != visiblePage_) {
+      visiblePage_ = watched;
       if (watched == ProcessPage) ProcessPageShow();
       else if (watched == SettingsPage) SettingsPageShow();
       else if (watched == CapturePage) CapturePageShow();

@@ -137,6 +137,7 @@ class TVireoForm1 : public QWidget, public TVireoControls, private TMainWindowSt
   bool holdsPrintScreen_ = false;
   std::deque<int> pendingHotKeys_;
   bool hotKeyDispatchPosted_ = false;
+  QObject* visiblePage_ = nullptr;  // the page whose show handler ran last
 
   // --- Save Settings and Capture Control pages -------------------------------
   // (app/SaveSettingsHandlers.cpp, app/CaptureControlHandlers.cpp)

@@ -166,5 +166,24 @@ TEST_F(X11MainWindow, DeleteEditsTheNumericFields) {
   }
 }
 
+// A page's show handler runs when the page becomes the visible one, not when
+// the hidden main window (hidden by a pointer capture) is shown again: arming
+// again over the same target does not flash it again.
+TEST_F(X11MainWindow, ShowingTheWindowAgainRunsNoPageShow) {
+  form->PageControl1->setCurrentWidget(form->CapturePage);
+  QApplication::processEvents();
+  const WindowId flashed = 0x1234;
+  form->State().FHighlightWindow = flashed;
+  form->SetMainWindowVisible(false);
+  form->SetMainWindowVisible(true);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  EXPECT_EQ(form->State().FHighlightWindow, flashed);
+
+  form->PageControl1->setCurrentWidget(form->ProcessPage);
+  form->PageControl1->setCurrentWidget(form->CapturePage);
+  QApplication::processEvents();
+  EXPECT_EQ(form->State().FHighlightWindow, kNoWindow) << "a page show forgets the flashed target";
+}
+
 }  // namespace
 }  // namespace snaplark
