@@ -183,8 +183,9 @@ void TVireoForm1::DesktopButtonClick() {
 
 void TVireoForm1::ShowPreview() {
   if (previewBitmap_.Empty()) {
-    // An empty picture: nothing to show; the image keeps its size.
+    // An empty picture: nothing to show, and the image takes its size.
     PreviewImage->setPixmap(QPixmap());
+    PreviewImage->resize(previewBitmap_.Width(), previewBitmap_.Height());
     return;
   }
   const int width = previewBitmap_.Width();
