@@ -19,6 +19,8 @@
 #include "app/TTimer.h"
 #include "app/TVireoForm1.h"
 #include "controls/widgets/TMultiBaseEdit.h"
+#include "ModalCloser.h"
+#include "imaging/Exceptions.h"
 #include "tests/support/Subprocess.h"
 #include "tests/support/TestClient.h"
 #include "tests/support/TestPattern.h"
@@ -193,6 +195,47 @@ TEST_F(X11MainWindow, AnEmptyCaptureLeavesAnEmptyPreview) {
   form->CaptureWindowArea(root, TRect{10, 10, 10, 10});
   EXPECT_TRUE(form->PreviewBitmap().Empty());
   EXPECT_EQ(form->PreviewImage->size(), QSize(0, 0));
+}
+
+// The real desktop, except that registering a hot key fails with an error.
+class HotKeysThatThrow : public IHotKeys {
+ public:
+  bool RegisterHotKey(int, HotKey) override { throw Exception("No keyboard grab for you"); }
+  void UnregisterHotKey(int) override {}
+  int EventDescriptor() override { return -1; }
+  std::vector<int> TakeHotKeyPresses() override { return {}; }
+};
+class PlatformWithFailingHotKeys : public Platform {
+ public:
+  explicit PlatformWithFailingHotKeys(Platform& real) : real_(real) {}
+  IWindows& Windows() override { return real_.Windows(); }
+  IScreenCapture& Capture() override { return real_.Capture(); }
+  IHighlight& Highlight() override { return real_.Highlight(); }
+  IHotKeys& HotKeys() override { return hotKeys_; }
+  IAccessibility& Accessibility() override { return real_.Accessibility(); }
+  ISystem& System() override { return real_.System(); }
+
+ private:
+  Platform& real_;
+  HotKeysThatThrow hotKeys_;
+};
+
+// An error escaping start-up is shown in the error box, and start-up goes on
+// with the window as far as it got.
+TEST(X11StartUp, AnErrorEscapingStartUpIsShownAndTheWindowOpens) {
+  const std::unique_ptr<Platform> real = CreatePlatform();
+  PlatformWithFailingHotKeys platform(*real);
+  QTemporaryDir folder;
+  testing::ModalCloser closer;
+  std::unique_ptr<TVireoForm1> form = CreateMainWindow(platform, folder.filePath("snaplark.INI").toStdString());
+  ASSERT_EQ(closer.boxes.size(), 1u);
+  EXPECT_EQ(closer.boxes[0].caption, QStringLiteral("Snaplark"));
+  EXPECT_EQ(closer.boxes[0].text, QStringLiteral("No keyboard grab for you."));
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  EXPECT_EQ(form->PageControl1->currentWidget(), form->AboutPage);
+  EXPECT_EQ(form->LabeledEdit5->Value(), 5);
+  DestroyMainWindow(std::move(form));
 }
 
 }  // namespace
