@@ -1,5 +1,9 @@
 #include "app/TVireoForm1.h"
 
+#include <QIcon>
+
+#include "app/Logo.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -41,6 +45,7 @@ TVireoForm1::TVireoForm1(Platform& platform, std::string settingsPath)
   UseScreenDensity();
   setObjectName(QStringLiteral("VireoForm1"));
   setWindowTitle(QStringLiteral("Snaplark"));
+  setWindowIcon(QIcon(LogoPixmap()));
   setFont(FormFont());
   BuildPageControl(*this, this);
   auto* layout = new QVBoxLayout(this);

@@ -146,6 +146,20 @@ TEST_F(X11MainWindow, PrintScreenReachesTheWindowWhileAnotherProgramHasTheFocus)
   }
 }
 
+// The logo is the window's icon, as the desktop sees it.
+TEST_F(X11MainWindow, TheLogoIsTheWindowIcon) {
+  const std::string command = "xprop -id " + std::to_string(form->winId()) + " _NET_WM_ICON | head -c 200";
+  std::string text;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[256];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+    ::pclose(pipe);
+  }
+  EXPECT_NE(text.find("_NET_WM_ICON(CARDINAL)"), std::string::npos) << text;
+  EXPECT_FALSE(form->windowIcon().isNull());
+  EXPECT_EQ(form->windowIcon().pixmap(QSize(255, 255)).toImage().height(), 255);
+}
+
 // A real Delete key press on X11 carries the text 0x7F; it edits the numeric
 // fields like any key that types no character.
 TEST_F(X11MainWindow, DeleteEditsTheNumericFields) {

@@ -82,6 +82,18 @@ TEST(CommandLine, NoArgumentsOpensTheWindow) {
   EXPECT_EQ(RunCommandLine(1, argv), -1);
 }
 
+// Without a display the window cannot open: said in Snaplark's own words,
+// exit 1, not Qt's abort.
+TEST(CommandLine, TheWindowWithoutADisplayIsAClearError) {
+  TempDir dir;
+  const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ") +
+                              SNAPLARK_PROGRAM + " 2>" + dir.File("err") + " </dev/null";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(Slurp(dir.File("err")), "snaplark: Cannot open display (DISPLAY is not set)\n");
+}
+
 TEST(CommandLine, VersionAndHelp) {
   const RunResult version = RunSnaplark({"--version"});
   EXPECT_EQ(version.code, 0);
