@@ -1,26 +1,63 @@
 #include "platform/fake/FakePlatform.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <array>
+#include <stdexcept>
 
 namespace snaplark {
 
+namespace {
+
+std::string PointText(TPoint point) {
+  return "(" + std::to_string(point.X) + "," + std::to_string(point.Y) + ")";
+}
+
+// The calls Fail can make fail.
+constexpr std::array<const char*, 6> kFailableCalls = {"GetWindowRect",       "ScreenToClient",
+                                                       "SetWindowPos",        "SetForegroundWindow",
+                                                       "CopyWindowArea",      "GetCursorPos"};
+
+void CheckFailable(const std::string& call) {
+  const bool known = std::any_of(kFailableCalls.begin(), kFailableCalls.end(),
+                                 [&](const char* name) { return call == name; });
+  if (!known) throw std::invalid_argument("FakePlatform cannot fail " + call);
+}
+
+}  // namespace
+
 std::string FakeLogText(WindowId window, const TRect& rect) {
-  char text[96];
-  std::snprintf(text, sizeof text, "0x%x (%d,%d,%d,%d)", window, rect.Left, rect.Top, rect.Right,
-                rect.Bottom);
-  return text;
+  return std::to_string(window) + " (" + std::to_string(rect.Left) + "," + std::to_string(rect.Top) +
+         "," + std::to_string(rect.Right) + "," + std::to_string(rect.Bottom) + ")";
 }
 
 FakePlatform::FakePlatform(std::int32_t width, std::int32_t height) {
   screen_.SetSize(width, height);
 }
 
-WindowId FakePlatform::AddWindow(const Window& window) {
-  const WindowId id = nextId_++;
+FakePlatform::FakePlatform(std::vector<std::string>& log, std::int32_t width, std::int32_t height)
+    : FakePlatform(width, height) {
+  log_ = &log;
+}
+
+// ---- scripting ----
+
+WindowId FakePlatform::AddWindow(const Window& window, WindowId id) {
+  if (id == kNoWindow) {
+    while (windows_.count(nextId_) != 0 || nextId_ == kDesktop) ++nextId_;
+    id = nextId_++;
+  }
+  // An id already in use is replaced, keeping its children.
   windows_[id] = window;
+  stacking_.erase(std::remove(stacking_.begin(), stacking_.end(), id), stacking_.end());
   stacking_.push_back(id);
   return id;
+}
+
+WindowId FakePlatform::AddWindow(WindowId id, const TRect& rect, WindowId parent) {
+  Window w;
+  w.rect = rect;
+  w.parent = parent;
+  return AddWindow(w, id);
 }
 
 WindowId FakePlatform::AddTopLevel(const TRect& rect, const std::string& title, WindowId owner,
@@ -48,10 +85,10 @@ FakePlatform::Window* FakePlatform::Find(WindowId id) {
 void FakePlatform::RemoveWindow(WindowId id) {
   std::vector<WindowId> children;
   for (const auto& [childId, w] : windows_) {
-    if (w.parent == id) children.push_back(childId);
+    if (w.parent == id && childId != id) children.push_back(childId);
   }
-  for (const auto child : children) RemoveWindow(child);
   windows_.erase(id);
+  for (const auto child : children) RemoveWindow(child);
   stacking_.erase(std::remove(stacking_.begin(), stacking_.end(), id), stacking_.end());
 }
 
@@ -61,16 +98,42 @@ void FakePlatform::RaiseWindow(WindowId id) {
   stacking_.push_back(id);
 }
 
-void FakePlatform::PressKey(HotKey key) {
-  for (const auto& [id, registered] : registered_) {
-    if (registered == key) presses_.push_back(id);
-  }
+void FakePlatform::SetCursor(TPoint point) {
+  cursor_ = point;
+  pinned_.reset();
 }
 
-bool FakePlatform::IsRegistered(HotKey key) const {
-  return std::any_of(registered_.begin(), registered_.end(),
-                     [&](const auto& entry) { return entry.second == key; });
+void FakePlatform::PointAt(TPoint point, WindowId under) {
+  cursor_ = point;
+  pinned_ = std::make_pair(point, under);
 }
+
+void FakePlatform::Fail(const std::string& call, WindowId window) {
+  CheckFailable(call);
+  failing_.emplace(call, window);
+}
+
+void FakePlatform::Restore(const std::string& call, WindowId window) {
+  CheckFailable(call);
+  failing_.erase({call, window});
+}
+
+bool FakePlatform::Fails(const char* call, WindowId window) const {
+  return failing_.count({call, window}) != 0 || failing_.count({call, kNoWindow}) != 0;
+}
+
+void FakePlatform::RecordQuery(std::string entry) {
+  if (recordQueries_) Record(std::move(entry));
+}
+
+std::optional<TRect> FakePlatform::RectOf(WindowId window) {
+  if (window == kDesktop) return TRect{0, 0, screen_.Width(), screen_.Height()};
+  const Window* w = Find(window);
+  if (w == nullptr) return std::nullopt;
+  return w->rect;
+}
+
+// ---- IWindows ----
 
 std::vector<WindowId> FakePlatform::EnumWindows() {
   std::vector<WindowId> out;
@@ -102,15 +165,15 @@ std::string FakePlatform::GetWindowText(WindowId window, std::size_t maxChars) {
 }
 
 std::optional<TRect> FakePlatform::GetWindowRect(WindowId window) {
-  if (window == kDesktop) return TRect{0, 0, screen_.Width(), screen_.Height()};
-  const Window* w = Find(window);
-  if (w == nullptr) return std::nullopt;
-  return w->rect;
+  RecordQuery("rect " + std::to_string(window));
+  if (Fails("GetWindowRect", window)) return std::nullopt;
+  return RectOf(window);
 }
 
 std::optional<TPoint> FakePlatform::ScreenToClient(WindowId window, TPoint point) {
-  const auto rect = GetWindowRect(window);
-  if (!rect) return std::nullopt;
+  RecordQuery("to client " + std::to_string(window) + " " + PointText(point));
+  const auto rect = RectOf(window);
+  if (!rect || Fails("ScreenToClient", window)) return std::nullopt;
   const Window* w = Find(window);
   const TPoint offset = w != nullptr ? w->clientOffset : TPoint{};
   return TPoint{point.X - rect->Left - offset.X, point.Y - rect->Top - offset.Y};
@@ -118,21 +181,28 @@ std::optional<TPoint> FakePlatform::ScreenToClient(WindowId window, TPoint point
 
 bool FakePlatform::SetWindowPos(WindowId window, std::int32_t x, std::int32_t y,
                                 std::int32_t width, std::int32_t height) {
+  const TRect rect = RectFromSize(x, y, width, height);
+  Record("place " + FakeLogText(window, rect));
   Window* w = Find(window);
-  if (w == nullptr) return false;
-  w->rect = RectFromSize(x, y, width, height);
+  if (w == nullptr || Fails("SetWindowPos", window)) return false;
+  w->rect = rect;
   w->visible = true;
   RaiseWindow(window);
-  log_.push_back("place " + FakeLogText(window, w->rect));
   return true;
 }
 
 bool FakePlatform::SetForegroundWindow(WindowId window) {
-  if (Find(window) == nullptr) return false;
+  Record("foreground " + std::to_string(window));
+  if (Find(window) == nullptr || Fails("SetForegroundWindow", window)) return false;
   foreground_ = window;
   RaiseWindow(window);
-  log_.push_back("foreground " + FakeLogText(window, windows_.at(window).rect));
   return true;
+}
+
+std::optional<TPoint> FakePlatform::GetCursorPos() {
+  RecordQuery("pointer");
+  if (Fails("GetCursorPos", kNoWindow)) return std::nullopt;
+  return cursor_;
 }
 
 bool FakePlatform::Contains(WindowId id, TPoint point) {
@@ -142,6 +212,8 @@ bool FakePlatform::Contains(WindowId id, TPoint point) {
 }
 
 WindowId FakePlatform::WindowFromPoint(TPoint point) {
+  RecordQuery("window at " + PointText(point));
+  if (pinned_ && pinned_->first == point) return pinned_->second;
   // The topmost visible top-level window at the point, then its deepest child.
   WindowId found = kNoWindow;
   for (auto it = stacking_.rbegin(); it != stacking_.rend() && found == kNoWindow; ++it) {
@@ -160,9 +232,12 @@ WindowId FakePlatform::WindowFromPoint(TPoint point) {
   return found;
 }
 
+// ---- IScreenCapture ----
+
 bool FakePlatform::CopyWindowArea(WindowId window, const TRect& source, TBitmap& into) {
-  const auto rect = GetWindowRect(window);
-  if (!rect) return false;
+  Record("copy " + FakeLogText(window, source));
+  const auto rect = RectOf(window);
+  if (!rect || Fails("CopyWindowArea", window)) return false;
   const std::int32_t width = std::max(0, source.Width());
   const std::int32_t height = std::max(0, source.Height());
   into.SetSize(width, height);
@@ -178,12 +253,14 @@ bool FakePlatform::CopyWindowArea(WindowId window, const TRect& source, TBitmap&
   return true;
 }
 
+// ---- IHighlight ----
+
 void FakePlatform::DrawInvertedFrame(WindowId window, const TRect& rect) {
-  const auto outer = GetWindowRect(window);
+  Record("frame " + FakeLogText(window, rect));
+  const auto outer = RectOf(window);
   if (!outer) return;
   const TRect r{rect.Left + outer->Left, rect.Top + outer->Top, rect.Right + outer->Left,
                 rect.Bottom + outer->Top};
-  log_.push_back("frame " + FakeLogText(window, rect));
   for (std::int32_t y = std::max(r.Top, 0); y < std::min(r.Bottom, screen_.Height()); ++y) {
     for (std::int32_t x = std::max(r.Left, 0); x < std::min(r.Right, screen_.Width()); ++x) {
       const bool inBand = x < r.Left + 3 || x >= r.Right - 3 || y < r.Top + 3 || y >= r.Bottom - 3;
@@ -192,19 +269,16 @@ void FakePlatform::DrawInvertedFrame(WindowId window, const TRect& rect) {
   }
 }
 
-bool FakePlatform::RegisterHotKey(int id, HotKey key) {
-  registered_.erase(id);
-  if (heldElsewhere_[key] || IsRegistered(key)) return false;
-  registered_[id] = key;
-  return true;
+// ---- IAccessibility, ISystem ----
+
+std::optional<TRect> FakePlatform::ObjectRectAt(TPoint point) {
+  RecordQuery("object at " + PointText(point));
+  return objectRect_;
 }
 
-void FakePlatform::UnregisterHotKey(int id) { registered_.erase(id); }
-
-std::vector<int> FakePlatform::TakeHotKeyPresses() {
-  std::vector<int> out;
-  out.swap(presses_);
-  return out;
+void FakePlatform::Sleep(int milliseconds) {
+  Record("sleep " + std::to_string(milliseconds));
+  if (OnSleep) OnSleep(milliseconds);
 }
 
 }  // namespace snaplark

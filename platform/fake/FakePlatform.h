@@ -1,18 +1,37 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imaging/PixelBuffer.h"
 #include "platform/Platform.h"
+#include "platform/fake/FakeHotKeyPipe.h"
 
 namespace snaplark {
 
 // A scriptable desktop in memory for unit tests of logic: windows with
-// rectangles, titles, parents, owners and visibility; a pointer; screen
-// pixels; hot-key presses queued by the test; and a log of what the code under
-// test did (beeps, frames, sleeps, placements). Nothing here waits or draws.
+// rectangles, titles, parents, owners and visibility; the pointer and the
+// window under it; screen pixels; hot keys whose presses arrive through a real
+// pipe; an accessible object; chosen calls that fail; and an ordered log of
+// the calls the code under test made. Nothing here waits or draws on a real
+// screen.
+//
+// The log has one entry per call, in order. Calls that act are always
+// recorded:
+//   "place 42 (l,t,r,b)"   SetWindowPos          "foreground 42"  SetForegroundWindow
+//   "copy 42 (l,t,r,b)"    CopyWindowArea        "frame 42 (l,t,r,b)"  DrawInvertedFrame
+//   "register 7 Pause"     RegisterHotKey        "unregister 7"   UnregisterHotKey
+//   "beep" MessageBeep     "flush" Flush         "sleep 50"       Sleep
+// Geometry queries are recorded too once RecordQueries(true) is called:
+//   "rect 42" GetWindowRect   "to client 42 (x,y)" ScreenToClient
+//   "pointer" GetCursorPos    "window at (x,y)" WindowFromPoint
+//   "object at (x,y)" ObjectRectAt
+// A failed call is recorded like one that succeeded.
 class FakePlatform : public Platform,
                      private IWindows,
                      private IScreenCapture,
@@ -22,41 +41,79 @@ class FakePlatform : public Platform,
                      private ISystem {
  public:
   struct Window {
-    TRect rect;                  // outer rectangle on the screen
+    TRect rect;                    // outer rectangle on the screen
     std::string title;
-    WindowId parent = kNoWindow;  // a child window's parent
-    WindowId owner = kNoWindow;   // a top-level window's owner
+    WindowId parent = kNoWindow;   // a child window's parent
+    WindowId owner = kNoWindow;    // a top-level window's owner
     bool visible = true;
-    TPoint clientOffset{0, 0};   // client area's corner relative to the outer corner
+    TPoint clientOffset{0, 0};     // client area's corner relative to the outer corner
   };
 
   static constexpr WindowId kDesktop = 1;
 
-  // The desktop is width x height; its pixels start black.
+  // The desktop is width x height; its pixels start black. The log is the
+  // fake's own, or `log` (shared with the test's other doubles, so one vector
+  // shows everything in order); `log` must outlive the fake.
   explicit FakePlatform(std::int32_t width = 1920, std::int32_t height = 1080);
+  explicit FakePlatform(std::vector<std::string>& log, std::int32_t width = 1920,
+                        std::int32_t height = 1080);
+  FakePlatform(const FakePlatform&) = delete;
+  FakePlatform& operator=(const FakePlatform&) = delete;
 
-  // ---- scripting ----
-  // Adds a window on top of all others (top-level when it has no parent); returns its id.
-  WindowId AddWindow(const Window& window);
+  // ---- windows ----
+  // Adds a window on top of all others (top-level when it has no parent) under
+  // `id`, or the next free id when `id` is kNoWindow; returns the id.
+  WindowId AddWindow(const Window& window, WindowId id = kNoWindow);
+  // The same with a chosen id: a child of `parent`, or top-level without one.
+  WindowId AddWindow(WindowId id, const TRect& rect, WindowId parent = kNoWindow);
   WindowId AddTopLevel(const TRect& rect, const std::string& title, WindowId owner = kNoWindow,
                        bool visible = true);
   WindowId AddChild(WindowId parent, const TRect& rect);
   Window* Find(WindowId id);
   void RemoveWindow(WindowId id);  // and its children
   void RaiseWindow(WindowId id);
-  void SetCursor(TPoint point) { cursor_ = point; }
+  WindowId Foreground() const { return foreground_; }
+
+  // ---- pointer ----
+  // Moves the pointer; WindowFromPoint answers from the stacking order.
+  void SetCursor(TPoint point);
+  // Moves the pointer and makes `under` the window WindowFromPoint answers at
+  // that point, whatever the stacking order says (kNoWindow: none there).
+  void PointAt(TPoint point, WindowId under);
+  // What the accessibility layer locates at any point (nullopt: nothing).
+  void SetObjectRect(std::optional<TRect> rect) { objectRect_ = rect; }
+
+  // ---- screen ----
   PixelBuffer& Screen() { return screen_; }
-  // A hot-key press: delivered (as its id) only when the key is registered.
+
+  // ---- hot keys ----
+  // A press as the desktop delivers it: queued (as its id) only when the key
+  // is registered here, and the event descriptor becomes readable.
   void PressKey(HotKey key);
+  // A press already read off the connection by another call: it waits in the
+  // queue and the descriptor stays quiet.
+  void PressQuietly(HotKey key);
   // Another program holds the key: RegisterHotKey refuses it.
   void SetKeyHeldElsewhere(HotKey key, bool held) { heldElsewhere_[key] = held; }
-  void SetObjectRect(std::optional<TRect> rect) { objectRect_ = rect; }
-  WindowId Foreground() const { return foreground_; }
   bool IsRegistered(HotKey key) const;
-  // What the code under test did, one entry a call: "beep", "flush",
-  // "sleep 50", "frame 0x2 (l,t,r,b)", "place 0x2 (l,t,r,b)", "foreground 0x2".
-  const std::vector<std::string>& Log() const { return log_; }
-  void ClearLog() { log_.clear(); }
+
+  // ---- failures ----
+  // Makes the named call fail for `window` from now on (for every window when
+  // it is kNoWindow): GetWindowRect, ScreenToClient, SetWindowPos,
+  // SetForegroundWindow, CopyWindowArea, GetCursorPos. Restore undoes it.
+  // An unknown name raises std::invalid_argument.
+  void Fail(const std::string& call, WindowId window = kNoWindow);
+  void Restore(const std::string& call, WindowId window = kNoWindow);
+
+  // ---- clock ----
+  // Runs after each Sleep is recorded, so a stepped clock can move on.
+  std::function<void(int milliseconds)> OnSleep;
+
+  // ---- log ----
+  std::vector<std::string>& Log() { return *log_; }
+  const std::vector<std::string>& Log() const { return *log_; }
+  void ClearLog() { log_->clear(); }
+  void RecordQueries(bool record) { recordQueries_ = record; }
 
   // ---- Platform ----
   IWindows& Windows() override { return *this; }
@@ -78,7 +135,7 @@ class FakePlatform : public Platform,
   bool SetWindowPos(WindowId window, std::int32_t x, std::int32_t y, std::int32_t width,
                     std::int32_t height) override;
   bool SetForegroundWindow(WindowId window) override;
-  std::optional<TPoint> GetCursorPos() override { return cursor_; }
+  std::optional<TPoint> GetCursorPos() override;
   WindowId WindowFromPoint(TPoint point) override;
   WindowId GetDesktopWindow() override { return kDesktop; }
   void SetOwnWindow(WindowId window) override { own_ = window; }
@@ -89,16 +146,23 @@ class FakePlatform : public Platform,
   // IHotKeys
   bool RegisterHotKey(int id, HotKey key) override;
   void UnregisterHotKey(int id) override;
-  int EventDescriptor() override { return -1; }
+  int EventDescriptor() override { return pipe_.ReadDescriptor(); }
   std::vector<int> TakeHotKeyPresses() override;
   // IAccessibility
-  std::optional<TRect> ObjectRectAt(TPoint) override { return objectRect_; }
+  std::optional<TRect> ObjectRectAt(TPoint point) override;
   // ISystem
-  void MessageBeep() override { log_.push_back("beep"); }
-  void Flush() override { log_.push_back("flush"); }
-  void Sleep(int milliseconds) override { log_.push_back("sleep " + std::to_string(milliseconds)); }
+  void MessageBeep() override { Record("beep"); }
+  void Flush() override { Record("flush"); }
+  void Sleep(int milliseconds) override;
 
+  void Record(std::string entry) { log_->push_back(std::move(entry)); }
+  void RecordQuery(std::string entry);
+  bool Fails(const char* call, WindowId window) const;
+  // The window's outer rectangle as the desktop holds it (the desktop's own
+  // included), whatever calls are set to fail.
+  std::optional<TRect> RectOf(WindowId window);
   bool Contains(WindowId id, TPoint point);
+  bool QueuePress(HotKey key);
 
   PixelBuffer screen_;
   std::map<WindowId, Window> windows_;
@@ -107,14 +171,19 @@ class FakePlatform : public Platform,
   WindowId own_ = kNoWindow;
   WindowId foreground_ = kNoWindow;
   TPoint cursor_{0, 0};
+  std::optional<std::pair<TPoint, WindowId>> pinned_;  // PointAt's point and window
+  std::optional<TRect> objectRect_;
+  std::set<std::pair<std::string, WindowId>> failing_;
   std::map<int, HotKey> registered_;
   std::map<HotKey, bool> heldElsewhere_;
   std::vector<int> presses_;
-  std::optional<TRect> objectRect_;
-  std::vector<std::string> log_;
+  FakeHotKeyPipe pipe_;
+  std::vector<std::string> ownLog_;
+  std::vector<std::string>* log_ = &ownLog_;
+  bool recordQueries_ = false;
 };
 
-// "0x1a2 (l,t,r,b)" as the log writes windows and rectangles.
+// "42 (l,t,r,b)" as the log writes a window and a rectangle.
 std::string FakeLogText(WindowId window, const TRect& rect);
 
 }  // namespace snaplark

@@ -1,16 +1,17 @@
 #pragma once
-// A main window on the desktop double, with a settings file in a fresh
-// temporary folder.
+// A main window on the desktop double (a 64 x 48 screen whose pixels tell
+// their coordinates), with a settings file in a fresh temporary folder.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
 #include <memory>
 
-#include "FakePlatform.h"
 #include "app/MainWindowLifetime.h"
 #include "app/TTimer.h"
 #include "app/TVireoForm1.h"
+#include "platform/fake/FakePlatform.h"
+#include "tests/capture/ScreenPattern.h"
 
 namespace snaplark {
 
@@ -29,9 +30,23 @@ struct TVireoForm1Probe {
 
 class FormFixture : public ::testing::Test {
  protected:
+  FormFixture() { snaplark::testing::PaintCoordinatePattern(platform); }
+
   QTemporaryDir folder;
-  snaplark::testing::FakePlatform platform;
+  FakePlatform platform{64, 48};
   std::unique_ptr<TVireoForm1> form;
+
+  bool HoldsAHotKey() const {
+    return platform.IsRegistered(HotKey::Pause) || platform.IsRegistered(HotKey::PrintScreen);
+  }
+  // The hot-key registrations and releases the window asked for, in order.
+  std::vector<std::string> HotKeyLog() const {
+    std::vector<std::string> entries;
+    for (const std::string& entry : platform.Log()) {
+      if (entry.rfind("register ", 0) == 0 || entry.rfind("unregister ", 0) == 0) entries.push_back(entry);
+    }
+    return entries;
+  }
 
   std::string SettingsPath() const { return folder.filePath(QStringLiteral("snaplark.INI")).toStdString(); }
 

@@ -79,16 +79,16 @@ TEST_F(MainWindow, ConstructorAndStartUpSetTheStateRecordAndControls) {
 
 TEST_F(MainWindow, StartUpRegistersBothHotKeysAndShutdownReleasesThem) {
   Create();
-  EXPECT_EQ(platform.hotKeys.log, (std::vector<std::string>{"register 51657 Pause", "register 51658 Print"}));
+  EXPECT_EQ(HotKeyLog(), (std::vector<std::string>{"register 51657 Pause", "register 51658 PrintScreen"}));
   EXPECT_TRUE(form->HoldsPauseKey());
   EXPECT_TRUE(form->HoldsPrintScreenKey());
   Destroy();
-  EXPECT_TRUE(platform.hotKeys.registered.empty());
-  EXPECT_EQ(platform.hotKeys.log.back(), "unregister 51658");
+  EXPECT_FALSE(HoldsAHotKey());
+  EXPECT_EQ(HotKeyLog().back(), "unregister 51658");
 }
 
 TEST_F(MainWindow, KeyHeldByAnotherProgramIsKnownAndStartUpGoesOn) {
-  platform.hotKeys.heldElsewhere = {kHotKeyPrint};
+  platform.SetKeyHeldElsewhere(HotKey::PrintScreen, true);
   Create();
   EXPECT_TRUE(form->HoldsPauseKey());
   EXPECT_FALSE(form->HoldsPrintScreenKey());
@@ -175,17 +175,17 @@ TEST_F(MainWindow, CannotBeMadeSmallerThanTheMinimum) {
 TEST_F(MainWindow, HotKeyInModeZeroShowsTheWindow) {
   CreateAndShow();
   form->hide();
-  platform.hotKeys.Press(kHotKeyPrint);
+  platform.PressKey(HotKey::PrintScreen);
   EXPECT_TRUE(snaplark::testing::WaitUntil([&] { return form->isVisible(); }, 2000));
   form->hide();
-  platform.hotKeys.Press(kHotKeyPause);
+  platform.PressKey(HotKey::Pause);
   EXPECT_TRUE(snaplark::testing::WaitUntil([&] { return form->isVisible(); }, 2000));
 }
 
 TEST_F(MainWindow, PressWaitingInTheQueueIsNotForgotten) {
   CreateAndShow();
   form->hide();
-  platform.hotKeys.PressQuietly(kHotKeyPrint);
+  platform.PressQuietly(HotKey::PrintScreen);
   EXPECT_TRUE(snaplark::testing::WaitUntil([&] { return form->isVisible(); }, 2000));
 }
 
@@ -205,7 +205,7 @@ TEST_F(MainWindow, OtherMessagesAreLeftAlone) {
 TEST_F(MainWindow, DesktopButtonShowsTheWholeScreenInThePreview) {
   CreateAndShow();
   form->PageControl1->setCurrentWidget(form->CapturePage);
-  platform.desktop.calls.clear();
+  platform.ClearLog();
   QTest::mouseClick(form->DesktopButton, Qt::LeftButton);
   EXPECT_TRUE(form->isVisible());
   EXPECT_TRUE(State().HaveCapture());
@@ -214,8 +214,8 @@ TEST_F(MainWindow, DesktopButtonShowsTheWholeScreenInThePreview) {
   const QImage shown = form->PreviewImage->pixmap().toImage();
   ASSERT_EQ(shown.size(), QSize(64, 48));
   EXPECT_EQ(shown.pixel(63, 47) & 0xFFFFFFu, snaplark::testing::ScreenPixel(63, 47) & 0xFFFFFFu);
-  const auto& calls = platform.desktop.calls;
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "Sleep 100"), 2);
+  const auto& calls = platform.Log();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "sleep 100"), 2);
 }
 
 TEST_F(MainWindow, PreviewIsUnscaledTopLeftOnMoneyGreenAndScrollsWhenLarger) {
@@ -229,7 +229,7 @@ TEST_F(MainWindow, PreviewIsUnscaledTopLeftOnMoneyGreenAndScrollsWhenLarger) {
   EXPECT_EQ(QColor(small.pixel(small.width() - 2, small.height() - 2)), QColor(192, 220, 192));
   EXPECT_EQ(small.pixel(10, 10) & 0xFFFFFFu, snaplark::testing::ScreenPixel(10, 10) & 0xFFFFFFu);
 
-  platform.desktop.rects[snaplark::testing::FakeDesktop::kRoot] = TRect{0, 0, 2000, 1500};
+  platform.Screen().SetSize(2000, 1500);  // a larger desktop
   QTest::mouseClick(form->DesktopButton, Qt::LeftButton);
   QApplication::processEvents();
   EXPECT_EQ(form->PreviewImage->size(), QSize(2000, 1500));

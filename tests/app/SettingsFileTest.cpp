@@ -68,7 +68,7 @@ TEST_F(SettingsFile, UnwritableFileShowsTheErrorAndShutdownGoesOn) {
   form->show();
   Destroy();
   EXPECT_EQ(form, nullptr);
-  EXPECT_TRUE(platform.hotKeys.registered.empty());  // released before the write
+  EXPECT_FALSE(HoldsAHotKey());  // released before the write
   ASSERT_EQ(closer.boxes.size(), 1u);
   EXPECT_EQ(closer.boxes[0].caption, "Snaplark");
   EXPECT_EQ(closer.boxes[0].text, QString::fromStdString("Unable to write to " + unwritable + "."));

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "FakeDesktop.h"
 #include "capture/DesktopCapture.h"
 #include "imaging/Exceptions.h"
+#include "platform/fake/FakePlatform.h"
+#include "tests/capture/ScreenPattern.h"
 
 using namespace snaplark;
-using snaplark::testing::FakeDesktop;
 using snaplark::testing::ScreenPixel;
 
 namespace {
@@ -19,22 +19,25 @@ class DesktopCaptureTest : public ::testing::Test {
     initial.FCaptureTop = 9;
     return initial;
   }();
-  FakeDesktop desktop;
+  FakePlatform desktop{64, 48};
   TBitmap preview;
-  WindowAreaCapture capture{state, desktop, desktop, preview};
+  WindowAreaCapture capture{state, desktop.Windows(), desktop.Capture(), preview};
 
+  void SetUp() override {
+    snaplark::testing::PaintCoordinatePattern(desktop);
+    desktop.RecordQueries(true);
+  }
   void Click() {
-    DesktopButtonClick(state.FCaptureMode, capture, desktop, desktop, [this](bool visible) {
-      desktop.calls.push_back(visible ? "show" : "hide");
-    });
+    DesktopButtonClick(state.FCaptureMode, capture, desktop.Windows(), desktop.System(),
+                       [this](bool visible) { desktop.Log().push_back(visible ? "show" : "hide"); });
   }
 };
 
 TEST_F(DesktopCaptureTest, HidesWaitsCapturesTheWholeScreenWaitsShows) {
   Click();
-  const std::vector<std::string> expected = {"hide",           "Flush",   "Sleep 100", "GetWindowRect",
-                                             "CopyWindowArea", "Sleep 100", "show"};
-  EXPECT_EQ(desktop.calls, expected);
+  const std::vector<std::string> expected = {"hide",      "flush",  "sleep 100", "rect 1",
+                                             "copy 1 (0,0,64,48)", "sleep 100", "show"};
+  EXPECT_EQ(desktop.Log(), expected);
   EXPECT_EQ(state.FCaptureMode, 0);
   EXPECT_TRUE(state.FHaveCapture);
   EXPECT_EQ((TPoint{state.FCaptureLeft, state.FCaptureTop}), (TPoint{0, 0}));
@@ -44,9 +47,9 @@ TEST_F(DesktopCaptureTest, HidesWaitsCapturesTheWholeScreenWaitsShows) {
 }
 
 TEST_F(DesktopCaptureTest, WindowComesBackWhenTheCaptureFails) {
-  desktop.copyRefused.push_back(FakeDesktop::kRoot);
+  desktop.Fail("CopyWindowArea", FakePlatform::kDesktop);
   EXPECT_THROW(Click(), Exception);
-  EXPECT_EQ(desktop.calls.back(), "show");
+  EXPECT_EQ(desktop.Log().back(), "show");
 }
 
 }  // namespace

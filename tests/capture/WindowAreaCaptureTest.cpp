@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "FakeDesktop.h"
 #include "capture/WindowAreaCapture.h"
 #include "imaging/Exceptions.h"
+#include "platform/fake/FakePlatform.h"
+#include "tests/capture/ScreenPattern.h"
 
 using namespace snaplark;
-using snaplark::testing::FakeDesktop;
 using snaplark::testing::ScreenPixel;
 
 namespace {
@@ -19,13 +19,30 @@ class WindowAreaCaptureTest : public ::testing::Test {
     initial.FCaptureTop = -7;
     return initial;
   }();
-  FakeDesktop desktop;
+  FakePlatform desktop{64, 48};
   TBitmap preview;
-  WindowAreaCapture capture{state, desktop, desktop, preview};
+  WindowAreaCapture capture{state, desktop.Windows(), desktop.Capture(), preview};
   int previewChanges = 0;
 
   void SetUp() override {
+    snaplark::testing::PaintCoordinatePattern(desktop);
     capture.OnPreviewChanged = [this] { ++previewChanges; };
+  }
+  // Puts the window at `rect`, adding it the first time.
+  void Place(WindowId window, const TRect& rect) {
+    if (FakePlatform::Window* known = desktop.Find(window)) {
+      known->rect = rect;
+    } else {
+      desktop.AddWindow(window, rect);
+    }
+  }
+  // The copies asked of the screen, in order.
+  std::vector<std::string> Copies() const {
+    std::vector<std::string> copies;
+    for (const std::string& entry : desktop.Log()) {
+      if (entry.rfind("copy ", 0) == 0) copies.push_back(entry);
+    }
+    return copies;
   }
 };
 
@@ -48,12 +65,11 @@ TEST_F(WindowAreaCaptureTest, EveryModeChoosesSourceAndRecordedPosition) {
   constexpr WindowId kWindow = 42;
   for (const ModeCase& c : cases) {
     SCOPED_TRACE(c.name);
-    desktop.rects[kWindow] = c.windowRect;
-    desktop.sources.clear();
+    Place(kWindow, c.windowRect);
+    desktop.ClearLog();
     state.FCaptureMode = c.mode;
     capture.CaptureWindowArea(kWindow, c.handedIn);
-    ASSERT_EQ(desktop.sources.size(), 1u);
-    EXPECT_EQ(desktop.sources[0], c.expectedSource);
+    EXPECT_EQ(Copies(), std::vector<std::string>{"copy " + FakeLogText(kWindow, c.expectedSource)});
     EXPECT_EQ((TPoint{state.FCaptureLeft, state.FCaptureTop}), c.expectedPosition);
     EXPECT_TRUE(state.FHaveCapture);
     EXPECT_EQ(preview.Width(), c.handedIn.Width());
@@ -64,7 +80,7 @@ TEST_F(WindowAreaCaptureTest, EveryModeChoosesSourceAndRecordedPosition) {
 
 TEST_F(WindowAreaCaptureTest, ObjectCaptureCopiesOnlyTheObjectsPixels) {
   constexpr WindowId kWindow = 42;
-  desktop.rects[kWindow] = {10, 5, 60, 45};
+  Place(kWindow, {10, 5, 60, 45});
   state.FCaptureMode = 3;
   capture.CaptureWindowArea(kWindow, {13, 9, 17, 11});
   ASSERT_EQ(preview.Width(), 4);
@@ -74,23 +90,29 @@ TEST_F(WindowAreaCaptureTest, ObjectCaptureCopiesOnlyTheObjectsPixels) {
 }
 
 TEST_F(WindowAreaCaptureTest, ObjectConversionFallsBackToClientThenLeavesRectAlone) {
-  constexpr WindowId kNoRect = 77;
-  desktop.clientOrigins[kNoRect] = {100, 60};
-  EXPECT_EQ(WindowAreaCapture::WindowRelative(desktop, kNoRect, {130, 90, 170, 110}), (TRect{30, 30, 70, 50}));
-  EXPECT_EQ(desktop.calls, (std::vector<std::string>{"GetWindowRect", "ScreenToClient"}));
+  constexpr WindowId kNoRect = 77;  // its client area's corner is at 100, 60
+  desktop.AddWindow(kNoRect, {100, 50, 400, 250});
+  desktop.Find(kNoRect)->clientOffset = {0, 10};
+  desktop.Fail("GetWindowRect", kNoRect);
+  desktop.RecordQueries(true);
+  EXPECT_EQ(WindowAreaCapture::WindowRelative(desktop.Windows(), kNoRect, {130, 90, 170, 110}),
+            (TRect{30, 30, 70, 50}));
+  EXPECT_EQ(desktop.Log(), (std::vector<std::string>{"rect 77", "to client 77 (130,90)"}));
 
-  desktop.calls.clear();
-  desktop.rects[kNoRect] = {100, 50, 400, 250};  // the window rectangle wins when it can be had
-  EXPECT_EQ(WindowAreaCapture::WindowRelative(desktop, kNoRect, {130, 90, 170, 110}), (TRect{30, 40, 70, 60}));
-  EXPECT_EQ(desktop.calls, (std::vector<std::string>{"GetWindowRect"}));
+  desktop.ClearLog();
+  desktop.Restore("GetWindowRect", kNoRect);  // the window rectangle wins when it can be had
+  EXPECT_EQ(WindowAreaCapture::WindowRelative(desktop.Windows(), kNoRect, {130, 90, 170, 110}),
+            (TRect{30, 40, 70, 60}));
+  EXPECT_EQ(desktop.Log(), (std::vector<std::string>{"rect 77"}));
 
   constexpr WindowId kGone = 78;
-  EXPECT_EQ(WindowAreaCapture::WindowRelative(desktop, kGone, {130, 90, 170, 110}), (TRect{130, 90, 170, 110}));
+  EXPECT_EQ(WindowAreaCapture::WindowRelative(desktop.Windows(), kGone, {130, 90, 170, 110}),
+            (TRect{130, 90, 170, 110}));
 }
 
 TEST_F(WindowAreaCaptureTest, CaptureWindowUsesTheWindowsOwnRectangle) {
   constexpr WindowId kWindow = 42;
-  desktop.rects[kWindow] = {20, 10, 30, 16};
+  Place(kWindow, {20, 10, 30, 16});
   state.FCaptureMode = 2;
   capture.CaptureWindow(kWindow);
   EXPECT_EQ((TPoint{state.FCaptureLeft, state.FCaptureTop}), (TPoint{20, 10}));
@@ -103,7 +125,7 @@ TEST_F(WindowAreaCaptureTest, CaptureWindowUsesTheWindowsOwnRectangle) {
 
 TEST_F(WindowAreaCaptureTest, VanishedWindowLeavesEverythingAsItWas) {
   constexpr WindowId kWindow = 42;
-  desktop.rects[kWindow] = {20, 10, 30, 16};
+  Place(kWindow, {20, 10, 30, 16});
   state.FCaptureMode = 2;
   capture.CaptureWindow(kWindow);
   const PixelBuffer before = preview.Pixels();
@@ -111,7 +133,7 @@ TEST_F(WindowAreaCaptureTest, VanishedWindowLeavesEverythingAsItWas) {
   state.FCaptureTop = 6;
   state.FHaveCapture = false;
 
-  desktop.rects.erase(kWindow);
+  desktop.RemoveWindow(kWindow);
   capture.CaptureWindow(kWindow);
   EXPECT_FALSE(state.FHaveCapture);
   EXPECT_EQ((TPoint{state.FCaptureLeft, state.FCaptureTop}), (TPoint{5, 6}));
@@ -121,7 +143,7 @@ TEST_F(WindowAreaCaptureTest, VanishedWindowLeavesEverythingAsItWas) {
 
 TEST_F(WindowAreaCaptureTest, ZeroSizeGivesAnEmptyPictureAndStillCounts) {
   constexpr WindowId kWindow = 42;
-  desktop.rects[kWindow] = {20, 10, 30, 16};
+  Place(kWindow, {20, 10, 30, 16});
   capture.CaptureWindow(kWindow);
   ASSERT_FALSE(preview.Empty());
   for (const TRect rect : {TRect{5, 5, 5, 30}, TRect{5, 5, 30, 5}, TRect{9, 9, 4, 4}}) {
@@ -134,13 +156,13 @@ TEST_F(WindowAreaCaptureTest, ZeroSizeGivesAnEmptyPictureAndStillCounts) {
 
 TEST_F(WindowAreaCaptureTest, FailedCopyRaisesAfterRecordingAndKeepsThePreview) {
   constexpr WindowId kWindow = 42;
-  desktop.rects[kWindow] = {20, 10, 30, 16};
+  Place(kWindow, {20, 10, 30, 16});
   state.FCaptureMode = 2;
   capture.CaptureWindow(kWindow);
   const PixelBuffer before = preview.Pixels();
 
-  desktop.rects[kWindow] = {40, 30, 44, 33};
-  desktop.copyRefused.push_back(kWindow);
+  Place(kWindow, {40, 30, 44, 33});
+  desktop.Fail("CopyWindowArea", kWindow);
   state.FHaveCapture = false;
   EXPECT_THROW(capture.CaptureWindow(kWindow), Exception);
   EXPECT_TRUE(state.FHaveCapture);
@@ -151,7 +173,7 @@ TEST_F(WindowAreaCaptureTest, FailedCopyRaisesAfterRecordingAndKeepsThePreview) 
 
 TEST_F(WindowAreaCaptureTest, GifReducedPreviewBecomesAScreenPictureAgain) {
   preview.SetPixelFormat(TPixelFormat::pf32bit);
-  capture.CaptureWindow(FakeDesktop::kRoot);
+  capture.CaptureWindow(FakePlatform::kDesktop);
   EXPECT_EQ(preview.PixelFormat(), TPixelFormat::pfDevice);
   EXPECT_EQ(preview.Width(), 64);
   EXPECT_EQ(preview.Height(), 48);

@@ -155,7 +155,7 @@ TEST_F(FormPages, TriggerChoiceEnablesTheDelayFieldAndTheFieldKeepsThreeSeconds)
 }
 
 TEST_F(FormPages, PrintScreenHeldElsewhereDisablesTheHotKeyTrigger) {
-  platform.hotKeys.heldElsewhere = {kHotKeyPrint};
+  platform.SetKeyHeldElsewhere(HotKey::PrintScreen, true);
   CreateAndShow();
   EXPECT_FALSE(form->RadioButton2->isEnabled());
   EXPECT_EQ(form->RadioButton2->toolTip().toStdString(), kPrintKeyBusyToolTip);
@@ -163,7 +163,7 @@ TEST_F(FormPages, PrintScreenHeldElsewhereDisablesTheHotKeyTrigger) {
 }
 
 TEST_F(FormPages, PauseHeldElsewhereRefusesToArmARepeatingCapture) {
-  platform.hotKeys.heldElsewhere = {kHotKeyPause};
+  platform.SetKeyHeldElsewhere(HotKey::Pause, true);
   CreateAndShow();
   EXPECT_TRUE(form->RadioButton2->isEnabled());
   ShowPage(form->SettingsPage);

@@ -25,7 +25,7 @@ TEST_F(SequenceTest, ApplicationCaptureWithoutAutoSaveIsNotSaved) {
 TEST_F(SequenceTest, ApplicationWithoutAWindowThatComesForwardCapturesNothing) {
   for (const WindowId chosen : {kNoWindow, kChosen}) {
     state.FTargetWindow = chosen;
-    desktop.refuseForeground.insert(kChosen);
+    desktop.Fail("SetForegroundWindow", kChosen);
     log.clear();
     sequencer.CaptureCurrentButtonClick();
     EXPECT_EQ(Only({"sleep", "capture", "save"}), std::vector<std::string>{});
@@ -48,8 +48,8 @@ TEST_F(SequenceTest, PointerCaptureTakesWhatTheModeResolves) {
       {kCaptureObject, false, "capture 11"},
   };
   for (const Case& c : cases) {
-    desktop.objectRect.reset();
-    if (c.objectFound) desktop.objectRect = TRect{125, 85, 160, 100};
+    desktop.SetObjectRect(std::nullopt);
+    if (c.objectFound) desktop.SetObjectRect(TRect{125, 85, 160, 100});
     state.FCaptureMode = c.mode;
     log.clear();
     sequencer.CaptureAtPointer();
@@ -58,7 +58,7 @@ TEST_F(SequenceTest, PointerCaptureTakesWhatTheModeResolves) {
 }
 
 TEST_F(SequenceTest, ObjectCaptureSavesWithTheObjectsScreenPosition) {
-  desktop.objectRect = TRect{125, 85, 160, 100};
+  desktop.SetObjectRect(TRect{125, 85, 160, 100});
   sequencer.GrabObjectClick();
   clock.Advance(5000);
   EXPECT_EQ(Only({"save"}), std::vector<std::string>{"save at 125,85"});

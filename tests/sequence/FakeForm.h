@@ -8,9 +8,13 @@
 #include "capture/sequence/ICaptureSteps.h"
 #include "capture/sequence/ICaptureView.h"
 #include "imaging/Exceptions.h"
-#include "tests/targeting/FakeDesktop.h"
 
 namespace snaplark::testing {
+
+inline std::string RectText(const TRect& r) {
+  return std::to_string(r.Left) + "," + std::to_string(r.Top) + "," + std::to_string(r.Right) +
+         "," + std::to_string(r.Bottom);
+}
 
 class FakeView final : public ICaptureView {
  public:

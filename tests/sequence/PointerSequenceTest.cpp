@@ -87,7 +87,7 @@ TEST_F(SequenceTest, TrackingRunsWhileArmed) {
   clock.Advance(1000);
   // Ten ticks over one resting target: one flash of the top-level window.
   EXPECT_EQ(Only({"frame"}),
-            (std::vector<std::string>{"frame 10 0,0,600,400", "frame 10 0,0,600,400"}));
+            (std::vector<std::string>{"frame 10 (0,0,600,400)", "frame 10 (0,0,600,400)"}));
   EXPECT_EQ(state.FHighlightWindow, kMain);
 }
 

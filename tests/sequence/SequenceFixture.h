@@ -9,9 +9,9 @@
 #include "capture/sequence/CaptureSequencer.h"
 #include "capture/sequence/CaptureTexts.h"
 #include "capture/targeting/PointerTracker.h"
+#include "platform/fake/FakePlatform.h"
 #include "tests/sequence/FakeForm.h"
 #include "tests/sequence/SteppedClock.h"
-#include "tests/targeting/FakeDesktop.h"
 
 namespace snaplark::testing {
 
@@ -38,7 +38,7 @@ class SequenceTest : public ::testing::Test {
     desktop.AddWindow(kChosen, TRect{0, 0, 800, 600});
     desktop.AddWindow(view.ownWindow, TRect{568, 236, 1208, 836});
     desktop.PointAt({130, 90}, kButton);
-    desktop.onSleep = [this](int ms) { clock.Pass(ms); };
+    desktop.OnSleep = [this](int ms) { clock.Pass(ms); };
     timer3.onTick = [this] { sequencer.Timer3Timer(); };
     timer4.SetInterval(100);
     timer4.onTick = [this] { tracker.Timer4Timer(); };
@@ -78,7 +78,7 @@ class SequenceTest : public ::testing::Test {
   }();
 
   std::vector<std::string> log;
-  FakeDesktop desktop{log};
+  FakePlatform desktop{log};
   FakeView view{log};
   FakeSteps steps{log, state.FCaptureLeft, state.FCaptureTop};
   SteppedClock clock;

@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "capture/targeting/PointerTracker.h"
-#include "tests/targeting/FakeDesktop.h"
+#include "platform/fake/FakePlatform.h"
 
 namespace snaplark {
 namespace {
-
-using testing::FakeDesktop;
 
 class PointerTrackerTest : public ::testing::Test {
  protected:
@@ -16,8 +14,14 @@ class PointerTrackerTest : public ::testing::Test {
     desktop.AddWindow(20, TRect{800, 100, 900, 160});
   }
   std::vector<std::string> Flash(WindowId window, const TRect& frame) {
-    const std::string drawn = "frame " + std::to_string(window) + " " + testing::RectText(frame);
+    const std::string drawn = "frame " + FakeLogText(window, frame);
     return {drawn, "sleep 50", drawn};
+  }
+  // A window whose rectangle cannot be had; its client area starts at its
+  // rectangle's corner.
+  void AddWindowWithoutRect(WindowId id, const TRect& rect = {}) {
+    desktop.AddWindow(id, rect);
+    desktop.Fail("GetWindowRect", id);
   }
 
   TMainWindowState state = [] {
@@ -27,7 +31,7 @@ class PointerTrackerTest : public ::testing::Test {
   }();
 
   std::vector<std::string> log;
-  FakeDesktop desktop{log};
+  FakePlatform desktop{log};
   TPointerTracker tracker{desktop, state};
 };
 
@@ -53,9 +57,9 @@ TEST_F(PointerTrackerTest, EachPartOfTheTargetCountsAsAChange) {
       {120, 91, 200, 115}, {121, 91, 200, 115}, {121, 91, 200, 116}, {121, 91, 201, 116}};
   for (const TRect& moved : moves) {
     log.clear();
-    desktop.windows[11].rect = moved;
+    desktop.Find(11)->rect = moved;
     tracker.TrackPointerTarget();
-    EXPECT_EQ(log, Flash(11, TRect{0, 0, moved.Width(), moved.Height()})) << testing::RectText(moved);
+    EXPECT_EQ(log, Flash(11, TRect{0, 0, moved.Width(), moved.Height()})) << FakeLogText(11, moved);
   }
   // Another window with the very same rectangle is a change too.
   log.clear();
@@ -71,7 +75,7 @@ TEST_F(PointerTrackerTest, NothingUnderThePointerOrAVanishedWindowChangesNothing
   log.clear();
   desktop.PointAt({5, 5}, kNoWindow);
   tracker.TrackPointerTarget();
-  desktop.AddWindow(30, std::nullopt);
+  AddWindowWithoutRect(30);
   desktop.PointAt({5, 5}, 30);
   tracker.TrackPointerTarget();
   EXPECT_TRUE(log.empty());
@@ -82,7 +86,7 @@ TEST_F(PointerTrackerTest, NothingUnderThePointerOrAVanishedWindowChangesNothing
 TEST_F(PointerTrackerTest, ObjectModeOutlinesTheObjectRelativeToItsWindow) {
   state.FCaptureMode = kCaptureObject;
   desktop.PointAt({135, 95}, 11);
-  desktop.objectRect = TRect{130, 92, 170, 110};
+  desktop.SetObjectRect(TRect{130, 92, 170, 110});
   tracker.TrackPointerTarget();
   EXPECT_EQ(log, Flash(11, TRect{10, 2, 50, 20}));
   EXPECT_EQ(state.FHighlightRect, (TRect{10, 2, 50, 20}));
@@ -104,16 +108,16 @@ TEST_F(PointerTrackerTest, MovingWindowFlashesInScreenModesButNotInObjectMode) {
                        Case{kCaptureObject, false}}) {
     state.FCaptureMode = c.mode;
     state.FHighlightWindow = kNoWindow;
-    desktop.windows[11].rect = TRect{120, 90, 200, 115};
-    desktop.objectRect = TRect{130, 92, 170, 110};
-    desktop.windows[10].rect = TRect{100, 50, 700, 450};
+    desktop.Find(11)->rect = TRect{120, 90, 200, 115};
+    desktop.SetObjectRect(TRect{130, 92, 170, 110});
+    desktop.Find(10)->rect = TRect{100, 50, 700, 450};
     desktop.PointAt({135, 95}, 11);
     tracker.TrackPointerTarget();
     log.clear();
     // Everything moves 40 right; the pointer keeps its place relative to it.
-    desktop.windows[10].rect = TRect{140, 50, 740, 450};
-    desktop.windows[11].rect = TRect{160, 90, 240, 115};
-    desktop.objectRect = TRect{170, 92, 210, 110};
+    desktop.Find(10)->rect = TRect{140, 50, 740, 450};
+    desktop.Find(11)->rect = TRect{160, 90, 240, 115};
+    desktop.SetObjectRect(TRect{170, 92, 210, 110});
     desktop.PointAt({175, 95}, 11);
     tracker.TrackPointerTarget();
     EXPECT_EQ(!log.empty(), c.flashesAgain) << int{c.mode};
@@ -122,15 +126,14 @@ TEST_F(PointerTrackerTest, MovingWindowFlashesInScreenModesButNotInObjectMode) {
 
 TEST_F(PointerTrackerTest, ObjectModeConvertsLikeTheCaptureWhenTheWindowRectangleIsGone) {
   state.FCaptureMode = kCaptureObject;
-  desktop.AddWindow(30, std::nullopt);
+  AddWindowWithoutRect(30, TRect{100, 90, 300, 290});  // its client area starts at 100, 90
   desktop.PointAt({135, 95}, 30);
-  desktop.objectRect = TRect{130, 92, 170, 110};
+  desktop.SetObjectRect(TRect{130, 92, 170, 110});
 
-  desktop.windows[30].clientOrigin = TPoint{100, 90};
   tracker.TrackPointerTarget();
   EXPECT_EQ(state.FHighlightRect, (TRect{30, 2, 70, 20}));
 
-  desktop.windows[30].clientOrigin.reset();
+  desktop.Fail("ScreenToClient", 30);
   tracker.TrackPointerTarget();
   EXPECT_EQ(state.FHighlightRect, (TRect{130, 92, 170, 110}));
 }
