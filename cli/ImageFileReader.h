@@ -1,13 +1,25 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
+#include "cli/InputFile.h"
 #include "imaging/TBitmap.h"
 
 namespace snaplark {
 
-// Reads any picture Qt can read (and binary PPM by our own faster reader) as a
-// fresh capture would hold it: pfDevice, pixels B, G, R with a top byte of 0;
-// alpha is dropped. Raises Exception ("Cannot read image <fileName>: <reason>").
+// Reads any picture Qt can read (and binary PPM and plain PNG by our own
+// faster readers) as a fresh capture would hold it: pfDevice, pixels B, G, R
+// with a top byte of 0; alpha is dropped. The input is read once, whatever
+// it is (a file, a FIFO, standard input as "-"). Every format gets the same
+// size limit from its header before any pixel memory is taken, and a BMP or
+// JPEG that ends early is refused. Raises Exception ("Cannot read image
+// <name>: <reason>").
 void ReadImageFile(const std::string& fileName, TBitmap& picture);
+void ReadImageInput(InputFile& input, TBitmap& picture);
+
+// The same for a whole file's bytes already in memory; `name` is for messages.
+void ReadImageBytes(const std::string& name, const std::uint8_t* data, std::size_t size,
+                    TBitmap& picture);
 
 }  // namespace snaplark

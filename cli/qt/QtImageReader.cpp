@@ -1,3 +1,5 @@
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QImageReader>
 #include <QString>
@@ -6,6 +8,7 @@
 #include <string>
 
 #include "cli/GeneralImageReader.h"
+#include "cli/PictureSizeLimit.h"
 #include "imaging/Exceptions.h"
 
 namespace snaplark {
@@ -24,11 +27,27 @@ void CopyFromImage(const QImage& decoded, TBitmap& picture) {
     std::memcpy(picture.ScanLine(y), rgb.constScanLine(y), rowBytes);
 }
 
-bool ReadWithQt(const char* fileName, TBitmap& picture, std::string& reason) {
+bool ReadWithQt(const unsigned char* data, std::size_t byteCount, TBitmap& picture,
+                std::string& reason) {
   QImageReader::setAllocationLimit(kAllocationLimitMegabytes);
-  QImageReader reader(QString::fromLocal8Bit(fileName));
+  // The caller's bytes, read in place.
+  const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data),
+                                                   static_cast<qsizetype>(byteCount));
+  QBuffer device;
+  device.setData(bytes);
+  device.open(QIODevice::ReadOnly);
+  QImageReader reader(&device);
   picture.SetPixelFormat(TPixelFormat::pfDevice);
   const QSize size = reader.size();
+  // Decoding straight into our own pixels below bypasses Qt's allocation
+  // limit, so the one limit of every reader is applied here first.
+  if (size.isValid()) {
+    if (const auto problem = PictureSizeProblem(static_cast<std::uint64_t>(size.width()),
+                                                static_cast<std::uint64_t>(size.height()))) {
+      reason = *problem;
+      return false;
+    }
+  }
   if (size.isValid() && !size.isEmpty() && reader.imageFormat() == QImage::Format_RGB32) {
     // Decode straight into the picture's own pixels: no second full frame.
     picture.Pixels().SetSizeUninitialized(size.width(), size.height());
@@ -55,10 +74,11 @@ bool ReadWithQt(const char* fileName, TBitmap& picture, std::string& reason) {
 
 }  // namespace snaplark
 
-extern "C" int snaplark_read_image_qt(const char* fileName, snaplark::TBitmap* picture,
-                                      char* reason, std::size_t reasonSize) {
+extern "C" int snaplark_read_image_bytes_qt(const unsigned char* data, std::size_t size,
+                                            snaplark::TBitmap* picture, char* reason,
+                                            std::size_t reasonSize) {
   std::string text;
-  if (snaplark::ReadWithQt(fileName, *picture, text)) return 1;
+  if (snaplark::ReadWithQt(data, size, *picture, text)) return 1;
   if (reasonSize > 0) {
     const std::size_t length = std::min(text.size(), reasonSize - 1);
     std::memcpy(reason, text.data(), length);
