@@ -1,3 +1,5 @@
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QImageReader>
 #include <QString>
@@ -6,6 +8,7 @@
 #include <string>
 
 #include "app/QtImageReader.h"
+#include "imaging/PictureSizeLimit.h"
 #include "imaging/Exceptions.h"
 
 namespace snaplark {
@@ -24,11 +27,27 @@ void CopyFromImage(const QImage& decoded, TBitmap& picture) {
     std::memcpy(picture.ScanLine(y), rgb.constScanLine(y), rowBytes);
 }
 
-bool ReadWithQt(const char* fileName, TBitmap& picture, std::string& reason) {
+bool ReadWithQt(const unsigned char* data, std::size_t byteCount, TBitmap& picture,
+                std::string& reason) {
   QImageReader::setAllocationLimit(kAllocationLimitMegabytes);
-  QImageReader reader(QString::fromLocal8Bit(fileName));
+  // The caller's bytes, read in place.
+  const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data),
+                                                   static_cast<qsizetype>(byteCount));
+  QBuffer device;
+  device.setData(bytes);
+  device.open(QIODevice::ReadOnly);
+  QImageReader reader(&device);
   picture.SetPixelFormat(TPixelFormat::pfDevice);
   const QSize size = reader.size();
+  // Decoding straight into our own pixels below bypasses Qt's allocation
+  // limit, so the one limit of every reader is applied here first.
+  if (size.isValid()) {
+    if (const auto problem = PictureSizeProblem(static_cast<std::uint64_t>(size.width()),
+                                                static_cast<std::uint64_t>(size.height()))) {
+      reason = *problem;
+      return false;
+    }
+  }
   if (size.isValid() && !size.isEmpty() && reader.imageFormat() == QImage::Format_RGB32) {
     // Decode straight into the picture's own pixels: no second full frame.
     picture.Pixels().SetSizeUninitialized(size.width(), size.height());
@@ -53,10 +72,10 @@ bool ReadWithQt(const char* fileName, TBitmap& picture, std::string& reason) {
 
 }  // namespace
 
-void ReadImageWithQt(const std::string& fileName, TBitmap& picture) {
+void ReadImageWithQt(const std::string& name, const std::uint8_t* data, std::size_t size,
+                     TBitmap& picture) {
   std::string reason;
-  if (!ReadWithQt(fileName.c_str(), picture, reason))
-    throw Exception("Cannot read image " + fileName + ": " + reason);
+  if (!ReadWithQt(data, size, picture, reason)) throw Exception("Cannot read image " + name + ": " + reason);
   // The fourth byte of a fresh capture is 0.
   TColor32* pixel = picture.Pixels().Bits();
   const std::size_t count = picture.Pixels().PixelCount();

@@ -25,7 +25,9 @@ constexpr Subcommand kSubcommands[] = {
      RunCaptureCommand},
     {"list",
      "snaplark list\n"
-     "      list the windows one a line: 0x<id> <left> <top> <width> <height> <title>",
+     "      list the windows one a line: 0x<id> <left> <top> <width> <height> <title>;\n"
+     "      in titles \\ stands for a backslash, \\n, \\r and \\t for line feed,\n"
+     "      carriage return and tab, \\xHH for other control characters",
      RunListCommand},
     {"place",
      "snaplark place <id> <left> <top> <width> <height>\n"
@@ -35,7 +37,8 @@ constexpr Subcommand kSubcommands[] = {
      "snaplark convert INPUT OUTPUT [-f bmp|jpg|gif]\n"
      "      read an image and save it as a capture would be saved;\n"
      "      the format comes from -f, else from OUTPUT's extension\n"
-     "      (.bmp, .jpg, .jpeg, .gif); OUTPUT - writes to standard output",
+     "      (.bmp, .jpg, .jpeg, .gif); INPUT - reads standard input,\n"
+     "      OUTPUT - writes to standard output",
      RunConvertCommand},
 };
 

@@ -31,11 +31,14 @@ int RunConvertCommand(int argc, char** argv) {
   const std::string& output = positional[1];
   const std::uint8_t format = ChooseSaveFormat(formatOption, output);
 
+  // The input is opened once ("-": standard input); every reader below gets
+  // it from here.
+  InputFile in(input);
   // The common PPM to JPEG case needs no whole picture in memory.
-  if (format == kSaveFormatJpeg && output != "-" && ConvertPpmToJpeg(input, output)) return 0;
+  if (format == kSaveFormatJpeg && output != "-" && ConvertPpmToJpeg(in, output)) return 0;
 
   TBitmap picture;
-  ReadImageFile(input, picture);
+  ReadImageInput(in, picture);
   SaveToOutput(picture, output, format);
   return 0;
 }

@@ -1,15 +1,11 @@
 #include "cli/ImageFileReader.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
+#include "cli/PictureHeader.h"
 #include "cli/PngReader.h"
 #include "cli/PpmReader.h"
 #include "cli/WindowModule.h"
 #include "imaging/Exceptions.h"
+#include "imaging/PictureSizeLimit.h"
 
 namespace snaplark {
 
@@ -21,17 +17,30 @@ namespace {
 
 }  // namespace
 
-void ReadImageFile(const std::string& fileName, TBitmap& picture, OtherFormatReader otherFormats) {
-  if (ReadBinaryPpm(fileName, picture) == PpmResult::kRead) return;
-  if (ReadPlainPng(fileName, picture) == PngResult::kRead) return;
-
-  // A file we cannot open gets the system's reason rather than Qt's guess.
-  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) Fail(fileName, std::strerror(errno));
-  ::close(fd);
+void ReadImageBytes(const std::string& name, const std::uint8_t* data, std::size_t size,
+                    TBitmap& picture, OtherFormatReader otherFormats) {
+  if (ReadBinaryPpm(name, data, size, picture) == PpmResult::kRead) return;
+  if (const auto dimensions = DimensionsFromHeader(data, size)) {
+    if (const auto problem = PictureSizeProblem(dimensions->width, dimensions->height))
+      Fail(name, *problem);
+  }
+  if (EndsEarly(data, size)) Fail(name, "the file is truncated");
+  if (ReadPlainPng(data, size, picture) == PngResult::kRead) return;
 
   if (otherFormats == nullptr) otherFormats = WindowModule().readImage;
-  otherFormats(fileName, picture);
+  otherFormats(name, data, size, picture);
+}
+
+void ReadImageInput(InputFile& input, TBitmap& picture, OtherFormatReader otherFormats) {
+  // A regular PPM is converted in strips, never held whole beside the picture.
+  if (input.IsRegularFile() && ReadBinaryPpm(input, picture) == PpmResult::kRead) return;
+  const InputBytes bytes = input.ReadAll();
+  ReadImageBytes(input.Name(), bytes.Data(), bytes.Size(), picture, otherFormats);
+}
+
+void ReadImageFile(const std::string& fileName, TBitmap& picture, OtherFormatReader otherFormats) {
+  InputFile input(fileName);
+  ReadImageInput(input, picture, otherFormats);
 }
 
 }  // namespace snaplark

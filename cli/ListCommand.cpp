@@ -1,8 +1,9 @@
 #include <cstdio>
 
-#include "pages/WindowList.h"
+#include "cli/EscapedTitle.h"
 #include "cli/Subcommand.h"
 #include "cli/WindowIdArgument.h"
+#include "pages/WindowList.h"
 #include "platform/Platform.h"
 
 namespace snaplark {
@@ -15,7 +16,7 @@ int RunListCommand(int argc, char** /*argv*/) {
   for (const WindowListItem& item : ListTopLevelWindows(windows)) {
     const WindowPlacement place = ReadWindowPlacement(windows, item.window);
     std::printf("%s %d %d %d %d %s\n", FormatWindowId(item.window).c_str(), place.left, place.top,
-                place.width, place.height, item.title.c_str());
+                place.width, place.height, EscapeControlCharacters(item.title).c_str());
   }
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -23,6 +23,11 @@ int RunPlaceCommand(int argc, char** argv) {
       throw UsageError("left, top, width and height must be decimal integers");
     case PlacementResult::NoWindow:
       throw UsageError("no window given");
+    case PlacementResult::Refused:
+      throw Exception("Cannot place window " + std::string(argv[0]) + " at left " + argv[1] + ", top " +
+                      argv[2] + ", width " + argv[3] + ", height " + argv[4] +
+                      ": the display cannot hold these values (X11: left and top from -32768 to "
+                      "32767, width and height from 1 to 65535)");
     case PlacementResult::Placed:
       break;
   }

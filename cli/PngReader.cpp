@@ -3,17 +3,30 @@
 #include <png.h>
 
 #include <csetjmp>
-#include <cstdio>
-#include <memory>
+#include <cstring>
 #include <vector>
+
+#include "cli/InputFile.h"
+#include "imaging/PictureSizeLimit.h"
+#include "imaging/Exceptions.h"
 
 namespace snaplark {
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
+// The bytes libpng reads, from memory; running past the end is a read error.
+struct ByteCursor {
+  const std::uint8_t* data;
+  std::size_t size;
+  std::size_t pos = 0;
 };
+
+extern "C" void ReadFromCursor(png_structp png, png_bytep target, png_size_t count) {
+  auto* cursor = static_cast<ByteCursor*>(png_get_io_ptr(png));
+  if (count > cursor->size - cursor->pos) png_error(png, "the file is truncated");
+  std::memcpy(target, cursor->data + cursor->pos, count);
+  cursor->pos += count;
+}
 
 // Owns the read structures; created before any libpng call can jump.
 struct ReadSession {
@@ -37,19 +50,16 @@ bool IsPlain(png_structp png, png_infop info) {
 
 // The decoding itself; every C++ object it needs lives in the caller, so a
 // longjmp out of libpng skips no destructor. Returns false on any error.
-bool Decode(ReadSession& session, std::FILE* file, TBitmap& picture,
+bool Decode(ReadSession& session, ByteCursor& input, TBitmap& picture,
             std::vector<png_bytep>& rows) {
   if (setjmp(png_jmpbuf(session.png)) != 0) return false;
-  png_init_io(session.png, file);
+  png_set_read_fn(session.png, &input, ReadFromCursor);
   png_read_info(session.png, session.info);
   if (!IsPlain(session.png, session.info)) return false;
   const png_uint_32 width = png_get_image_width(session.png, session.info);
   const png_uint_32 height = png_get_image_height(session.png, session.info);
-  // Sizes the general reader would refuse stay its to refuse, with its message.
-  constexpr std::uint64_t kLargestPictureBytes = std::uint64_t{2048} << 20;
-  if (width == 0 || height == 0 || width > 0x7FFFFFFFu / 4 ||
-      std::uint64_t{width} * height * 4 > kLargestPictureBytes)
-    return false;
+  // The caller applied the size limit to the header; this guards direct calls.
+  if (PictureSizeProblem(width, height)) return false;
   png_set_palette_to_rgb(session.png);
   png_set_gray_to_rgb(session.png);
   png_set_bgr(session.png);
@@ -68,22 +78,26 @@ bool Decode(ReadSession& session, std::FILE* file, TBitmap& picture,
 
 }  // namespace
 
-PngResult ReadPlainPng(const std::string& fileName, TBitmap& picture) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "rbe"));
-  if (!file) return PngResult::kNotPlain;
-  png_byte signature[8] = {};
-  if (std::fread(signature, 1, sizeof signature, file.get()) != sizeof signature ||
-      png_sig_cmp(signature, 0, sizeof signature) != 0)
-    return PngResult::kNotPlain;
-  std::rewind(file.get());
-
+PngResult ReadPlainPng(const std::uint8_t* data, std::size_t size, TBitmap& picture) {
+  if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return PngResult::kNotPlain;
+  ByteCursor input{data, size};
   ReadSession session;
   session.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOnError, IgnoreWarning);
   if (session.png == nullptr) return PngResult::kNotPlain;
   session.info = png_create_info_struct(session.png);
   if (session.info == nullptr) return PngResult::kNotPlain;
   std::vector<png_bytep> rows;  // sized by Decode, freed here even after an error
-  return Decode(session, file.get(), picture, rows) ? PngResult::kRead : PngResult::kNotPlain;
+  return Decode(session, input, picture, rows) ? PngResult::kRead : PngResult::kNotPlain;
+}
+
+PngResult ReadPlainPng(const std::string& fileName, TBitmap& picture) {
+  try {
+    InputFile file(fileName);
+    const InputBytes bytes = file.ReadAll();
+    return ReadPlainPng(bytes.Data(), bytes.Size(), picture);
+  } catch (const Exception&) {
+    return PngResult::kNotPlain;
+  }
 }
 
 }  // namespace snaplark

@@ -1,14 +1,15 @@
 #include "cli/PpmReader.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <vector>
 
+#include "imaging/PictureSizeLimit.h"
 #include "imaging/Exceptions.h"
 
 namespace snaplark {
@@ -16,17 +17,21 @@ namespace snaplark {
 namespace {
 
 constexpr std::size_t kChunkBytes = 256 * 1024;
-constexpr std::int64_t kMaxSide = 1 << 20;
+
+struct PpmHeader {
+  std::int32_t width = 0, height = 0;
+  std::size_t dataStart = 0;
+};
 
 [[noreturn]] void Fail(const std::string& fileName, const std::string& reason) {
   throw Exception("Cannot read image " + fileName + ": " + reason);
 }
 
-// Reads until count bytes or the end; returns the bytes read, or -1 on error.
-ssize_t ReadUpTo(int fd, std::uint8_t* buffer, std::size_t count) {
+// Reads from offset until count bytes or the end; returns the bytes read, or -1 on error.
+ssize_t ReadUpTo(int fd, std::uint8_t* buffer, std::size_t count, std::uint64_t offset) {
   std::size_t done = 0;
   while (done < count) {
-    const ssize_t n = ::read(fd, buffer + done, count - done);
+    const ssize_t n = ::pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
     if (n < 0) {
       if (errno == EINTR) continue;
       return -1;
@@ -58,60 +63,69 @@ struct HeaderParser {
     return false;
   }
 
+  // A decimal number of any length (leading zeros included); one that does
+  // not fit, or ends the data, is a broken header.
   bool Number(std::int64_t& value) {
     if (!SkipSpaceAndComments()) return false;
     value = 0;
     const std::size_t start = pos;
-    while (pos < size && data[pos] >= '0' && data[pos] <= '9' && pos - start < 9)
+    constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max() / 10 - 9;
+    while (pos < size && data[pos] >= '0' && data[pos] <= '9') {
+      if (value > kLargest) return false;
       value = value * 10 + (data[pos++] - '0');
+    }
     return pos > start && pos < size;
   }
 };
 
-}  // namespace
-
-PpmResult PpmFile::Open(const std::string& fileName, std::unique_ptr<PpmFile>& file) {
-  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) Fail(fileName, std::strerror(errno));
-  std::unique_ptr<PpmFile> opened(new PpmFile(fileName, fd));
-
-  std::vector<std::uint8_t>& chunk = opened->chunk_;
-  chunk.resize(kChunkBytes);
-  const ssize_t got = ReadUpTo(fd, chunk.data(), chunk.size());
-  if (got < 0) Fail(fileName, std::strerror(errno));
-  const auto available = static_cast<std::size_t>(got);
-  chunk.resize(available);
-  if (available < 2 || chunk[0] != 'P' || chunk[1] != '6') return PpmResult::kNotPpm;
-
-  HeaderParser header{chunk.data(), available};
+// Checks a P6 header at the start of data; Fail()s for a broken one, a
+// picture over the size limit or (when the data is the whole file) too few pixels.
+PpmResult ParseHeader(const std::string& fileName, const std::uint8_t* data, std::size_t size,
+                      std::uint64_t fileSize, PpmHeader& parsed) {
+  if (size < 2 || data[0] != 'P' || data[1] != '6') return PpmResult::kNotPpm;
+  HeaderParser header{data, size};
   std::int64_t width = 0, height = 0, maxValue = 0;
   if (!header.Number(width) || !header.Number(height) || !header.Number(maxValue))
     Fail(fileName, "broken PPM header");
-  const std::uint8_t separator = chunk[header.pos];
+  const std::uint8_t separator = data[header.pos];
   if (!(separator == ' ' || separator == '\t' || separator == '\n' || separator == '\r'))
     Fail(fileName, "broken PPM header");
   if (maxValue != 255) return PpmResult::kNotPpm;  // 16-bit or scaled samples: not ours
-  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
-    Fail(fileName, "unsupported picture size");
-  const std::size_t dataStart = header.pos + 1;
-
-  const auto rowBytes = static_cast<std::size_t>(width) * 3;
-  const std::size_t dataBytes = rowBytes * static_cast<std::size_t>(height);
+  if (const auto problem = PictureSizeProblem(static_cast<std::uint64_t>(width),
+                                              static_cast<std::uint64_t>(height)))
+    Fail(fileName, *problem);
+  parsed.width = static_cast<std::int32_t>(width);
+  parsed.height = static_cast<std::int32_t>(height);
+  parsed.dataStart = header.pos + 1;
+  const std::uint64_t dataBytes = std::uint64_t{3} * static_cast<std::uint64_t>(width) *
+                                  static_cast<std::uint64_t>(height);
   // Refuse a header that promises more than the file holds before allocating for it.
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    if (static_cast<std::uint64_t>(info.st_size) < dataStart + dataBytes)
-      Fail(fileName, "the file is truncated");
-    opened->regular_ = true;
-  }
-  opened->width_ = static_cast<std::int32_t>(width);
-  opened->height_ = static_cast<std::int32_t>(height);
-  opened->chunkPos_ = dataStart;
-  file = std::move(opened);
+  if (fileSize < parsed.dataStart + dataBytes) Fail(fileName, "the file is truncated");
   return PpmResult::kRead;
 }
 
-PpmFile::~PpmFile() { ::close(fd_); }
+}  // namespace
+
+PpmResult PpmFile::Open(const InputFile& input, std::unique_ptr<PpmFile>& file) {
+  struct stat info {};
+  if (!input.IsRegularFile() || ::fstat(input.Descriptor(), &info) != 0) return PpmResult::kNotPpm;
+  std::unique_ptr<PpmFile> opened(new PpmFile(input.Name(), input.Descriptor()));
+  std::vector<std::uint8_t>& chunk = opened->chunk_;
+  chunk.resize(kChunkBytes);
+  const ssize_t got = ReadUpTo(input.Descriptor(), chunk.data(), chunk.size(), 0);
+  if (got < 0) Fail(input.Name(), std::strerror(errno));
+  chunk.resize(static_cast<std::size_t>(got));
+  PpmHeader header;
+  if (ParseHeader(input.Name(), chunk.data(), chunk.size(), static_cast<std::uint64_t>(info.st_size),
+                  header) != PpmResult::kRead)
+    return PpmResult::kNotPpm;
+  opened->width_ = header.width;
+  opened->height_ = header.height;
+  opened->chunkPos_ = header.dataStart;
+  opened->offset_ = chunk.size();
+  file = std::move(opened);
+  return PpmResult::kRead;
+}
 
 void PpmFile::ReadPixelBytes(std::uint8_t* target, std::size_t count) {
   // Pixels already in the first chunk come first; then straight from the file.
@@ -124,14 +138,32 @@ void PpmFile::ReadPixelBytes(std::uint8_t* target, std::size_t count) {
     chunkPos_ = 0;
   }
   if (buffered == count) return;
-  const ssize_t n = ReadUpTo(fd_, target + buffered, count - buffered);
+  const ssize_t n = ReadUpTo(fd_, target + buffered, count - buffered, offset_);
   if (n < 0) Fail(fileName_, std::strerror(errno));
+  offset_ += static_cast<std::uint64_t>(n);
   if (static_cast<std::size_t>(n) < count - buffered) Fail(fileName_, "the file is truncated");
 }
 
-PpmResult ReadBinaryPpm(const std::string& fileName, TBitmap& picture) {
+PpmResult ReadBinaryPpm(const std::string& fileName, const std::uint8_t* data, std::size_t size,
+                        TBitmap& picture) {
+  PpmHeader header;
+  if (ParseHeader(fileName, data, size, size, header) != PpmResult::kRead) return PpmResult::kNotPpm;
+  const std::int32_t width = header.width;
+  const std::int32_t height = header.height;
+  picture.SetPixelFormat(TPixelFormat::pfDevice);
+  picture.Pixels().SetSizeUninitialized(width, height);
+  const std::uint8_t* source = data + header.dataStart;
+  for (std::int32_t row = 0; row < height; ++row) {
+    TColor32* target = picture.ScanLine(row);
+    for (std::int32_t x = 0; x < width; ++x, source += 3)
+      target[x] = MakeColor32(source[2], source[1], source[0]);
+  }
+  return PpmResult::kRead;
+}
+
+PpmResult ReadBinaryPpm(const InputFile& input, TBitmap& picture) {
   std::unique_ptr<PpmFile> file;
-  if (PpmFile::Open(fileName, file) != PpmResult::kRead) return PpmResult::kNotPpm;
+  if (PpmFile::Open(input, file) != PpmResult::kRead) return PpmResult::kNotPpm;
   const std::int32_t width = file->Width();
   const std::int32_t height = file->Height();
   picture.SetPixelFormat(TPixelFormat::pfDevice);
@@ -152,6 +184,13 @@ PpmResult ReadBinaryPpm(const std::string& fileName, TBitmap& picture) {
     }
   }
   return PpmResult::kRead;
+}
+
+PpmResult ReadBinaryPpm(const std::string& fileName, TBitmap& picture) {
+  InputFile file(fileName);
+  if (file.IsRegularFile()) return ReadBinaryPpm(file, picture);
+  const InputBytes bytes = file.ReadAll();
+  return ReadBinaryPpm(fileName, bytes.Data(), bytes.Size(), picture);
 }
 
 }  // namespace snaplark

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/InputFile.h"
 #include "imaging/TBitmap.h"
 
 namespace snaplark {
@@ -16,27 +17,32 @@ enum class PpmResult {
   kNotPpm,        // not a binary PPM (P6) with 8-bit samples: read it another way
 };
 
-// Reads a binary PPM (P6, maxval 255) straight into picture as a fresh
-// capture: pfDevice, pixels B, G, R with a top byte of 0. Rows are converted
-// in strips through a small buffer. Raises Exception ("Cannot read image
-// <fileName>: <reason>") for a file that cannot be opened, a broken header or
-// missing pixel data.
+// Reads a binary PPM (P6, maxval 255), the whole file in data, straight into
+// picture as a fresh capture: pfDevice, pixels B, G, R with a top byte of 0.
+// Raises Exception ("Cannot read image <fileName>: <reason>") for a broken
+// header, a picture over the size limit or missing pixel data.
+PpmResult ReadBinaryPpm(const std::string& fileName, const std::uint8_t* data, std::size_t size,
+                        TBitmap& picture);
+// The same for an input that is a regular file, its pixels converted in
+// strips through a small buffer (other inputs give kNotPpm).
+PpmResult ReadBinaryPpm(const InputFile& input, TBitmap& picture);
+// The same for a file by name (also raising for one that cannot be read).
 PpmResult ReadBinaryPpm(const std::string& fileName, TBitmap& picture);
 
-// An open binary PPM (P6, maxval 255), read past its header.
+// A binary PPM (P6, maxval 255) in a regular file, read a part at a time past
+// its header, so that a large one need not be in memory whole.
 class PpmFile {
  public:
-  // Opens the file and checks its header as ReadBinaryPpm does (the same
-  // results and errors, before any pixel is read); on kRead, `file` holds it.
-  static PpmResult Open(const std::string& fileName, std::unique_ptr<PpmFile>& file);
-  ~PpmFile();
+  // Checks the header as ReadBinaryPpm does (the same results and errors,
+  // before any pixel is read, the file's size against the header); on kRead,
+  // `file` holds it. The input stays open while `file` lives; other inputs
+  // than regular files give kNotPpm.
+  static PpmResult Open(const InputFile& input, std::unique_ptr<PpmFile>& file);
   PpmFile(const PpmFile&) = delete;
   PpmFile& operator=(const PpmFile&) = delete;
 
   std::int32_t Width() const { return width_; }
   std::int32_t Height() const { return height_; }
-  // A regular file, whose size was checked against the header.
-  bool IsRegularFile() const { return regular_; }
   // The next `count` bytes of pixel data (R, G, B per pixel). Raises
   // Exception ("Cannot read image <fileName>: <reason>") when they are not there.
   void ReadPixelBytes(std::uint8_t* target, std::size_t count);
@@ -45,10 +51,10 @@ class PpmFile {
   PpmFile(std::string fileName, int fd) : fileName_(std::move(fileName)), fd_(fd) {}
 
   std::string fileName_;
-  int fd_;
+  int fd_;                           // the input's, read at offset_ without moving it
+  std::uint64_t offset_ = 0;         // the next byte of the file past chunk_
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
-  bool regular_ = false;
   std::vector<std::uint8_t> chunk_;  // the first read, header and first pixels
   std::size_t chunkPos_ = 0;         // the next unread pixel byte in chunk_
 };

@@ -26,14 +26,19 @@ class PpmRows final : public JpegRowSource {
 
 }  // namespace
 
-bool ConvertPpmToJpeg(const std::string& input, const std::string& output) {
+bool ConvertPpmToJpeg(const InputFile& input, const std::string& output) {
   std::unique_ptr<PpmFile> file;
-  if (PpmFile::Open(input, file) != PpmResult::kRead || !file->IsRegularFile()) return false;
+  if (PpmFile::Open(input, file) != PpmResult::kRead) return false;
   AtomicFileStream target(output);
   PpmRows rows(*file);
   WriteJpegFile(file->Width(), file->Height(), rows, target);
   target.Commit();
   return true;
+}
+
+bool ConvertPpmToJpeg(const std::string& input, const std::string& output) {
+  const InputFile file(input);
+  return ConvertPpmToJpeg(file, output);
 }
 
 }  // namespace snaplark

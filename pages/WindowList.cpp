@@ -82,7 +82,7 @@ PlacementResult PlaceWindow(IWindows& windows, WindowId target, const std::strin
     return PlacementResult::ConversionError;
   }
   if (target == kNoWindow) return PlacementResult::NoWindow;
-  windows.SetWindowPos(target, x, y, width, height);
+  if (!windows.SetWindowPos(target, x, y, width, height)) return PlacementResult::Refused;
   return PlacementResult::Placed;
 }
 

@@ -55,6 +55,7 @@ enum class PlacementResult {
   ConversionError,  // a text did not convert: nothing moved
   NoWindow,         // no window chosen: nothing moved
   Placed,           // the window was asked to take the rectangle
+  Refused,          // the window system refused the rectangle (or the window is gone): nothing moved
 };
 
 // Reposition/Resize: converts the texts of Top, Left, Width and Height (in that

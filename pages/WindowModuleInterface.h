@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "imaging/TBitmap.h"
@@ -12,9 +14,11 @@ namespace snaplark {
 struct WindowModuleInterface {
   // Opens the window and runs it until it closes; the process exit code.
   int (*runWindow)(int argc, char** argv);
-  // Reads a picture of any format Qt reads into `picture` as 32-bit pixels
-  // (B, G, R, 0), a fresh capture's format. Raises Exception with Qt's reason.
-  void (*readImage)(const std::string& fileName, TBitmap& picture);
+  // Reads a whole picture file's bytes, of any format Qt reads, into
+  // `picture` as 32-bit pixels (B, G, R, 0), a fresh capture's format.
+  // Raises Exception ("Cannot read image <name>: <reason>").
+  void (*readImage)(const std::string& name, const std::uint8_t* data, std::size_t size,
+                    TBitmap& picture);
 };
 
 // The name of the module's lookup function, of type WindowModuleLookup.

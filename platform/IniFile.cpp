@@ -1,5 +1,7 @@
 #include "platform/IniFile.h"
 
+#include "imaging/AtomicFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,9 +9,9 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -51,13 +53,45 @@ std::optional<std::string> KeyOf(const std::string& line) {
   return Trim(line.substr(0, eq));
 }
 
+// The whole file, read only when it is a regular file of at most
+// TIniFile::kMaxFileBytes: a FIFO would block, a device could be endless, and
+// a huge file is no settings file. nullopt means unreadable.
+std::optional<std::string> ReadSettingsText(const std::string& path) {
+  // O_NONBLOCK: opening a FIFO must not wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  std::optional<std::string> text;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+      static_cast<std::uint64_t>(info.st_size) <= TIniFile::kMaxFileBytes) {
+    text.emplace();
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 || text->size() + static_cast<std::size_t>(n) > TIniFile::kMaxFileBytes) {
+        text.reset();  // a read error, or a file that grew past the limit
+        break;
+      }
+      if (n == 0) break;
+      text->append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(fd);
+  return text;
+}
+
 bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string line;
-  while (std::getline(in, line)) {
+  const std::optional<std::string> text = ReadSettingsText(path);
+  if (!text) return false;
+  std::size_t start = 0;
+  while (start < text->size()) {
+    std::size_t end = text->find('\n', start);
+    if (end == std::string::npos) end = text->size();
+    std::string line = text->substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
+    lines.push_back(std::move(line));
+    start = end + 1;
   }
   return true;
 }
@@ -71,41 +105,21 @@ std::string CutValue(const std::string& value) {
 
 bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
 
-// Writes `text` to a temporary file beside `target` and renames it over it.
+// Replaces the file atomically and durably; only a regular file (or a new one).
 bool ReplaceFile(const std::string& target, const std::string& text) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path path(target);
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
   if (!fs::exists(folder, ec)) fs::create_directories(folder, ec);
-  std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return false;
-  struct stat old {};
-  const mode_t mode = stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-  bool ok = fchmod(fd, mode) == 0;
-  std::size_t done = 0;
-  while (ok && done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
+  try {
+    AtomicFile file(target, SpecialTarget::kRefuse);
+    if (file.Write(text.data(), text.size()) != text.size()) return false;
+    file.Commit();
+  } catch (const Exception&) {
+    return false;
   }
-  ok = ok && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  ok = ok && rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) unlink(temp.c_str());
-  return ok;
-}
-
-// A path that is a symbolic link is written through to the file it names.
-std::string ResolvedTarget(const std::string& path) {
-  char resolved[PATH_MAX];
-  std::error_code ec;
-  if (std::filesystem::is_symlink(path, ec) && realpath(path.c_str(), resolved) != nullptr) {
-    return resolved;
-  }
-  return path;
+  return true;
 }
 
 }  // namespace
@@ -168,7 +182,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
   }
   std::ostringstream text;
   for (const auto& line : lines) text << line << '\n';
-  if (!ReplaceFile(ResolvedTarget(path_), text.str())) throw failure;
+  if (!ReplaceFile(path_, text.str())) throw failure;
 }
 
 }  // namespace snaplark

@@ -1,42 +1,35 @@
 #pragma once
 #include <string>
 
+#include "imaging/AtomicFile.h"
 #include "imaging/Stream.h"
 
 namespace snaplark {
 
-// Writes a file in one piece: the bytes go to a temporary file beside the
-// target, and only Commit() renames it over the target. Destroying the stream
-// without a successful Commit() removes the temporary file, so a failed save
-// leaves no partial file and never touches an existing file of that name.
-// A symbolic link is followed: the file it names is replaced, the link stays.
-// Nothing is fsync'ed: the rename protects against failed writes, not power loss.
+// A save's target as a stream: a file written in one piece (see AtomicFile:
+// a regular file is replaced through a synced temporary file only at
+// Commit(); a FIFO, a character device or standard output is written in
+// place; anything else is refused). Destroying the stream without a
+// successful Commit() removes the temporary file, so a failed save leaves no
+// partial file and never touches an existing file of that name.
 class AtomicFileStream : public TStream {
  public:
-  // Creates the temporary file; raises EFCreateError ("Cannot create file
-  // <fileName>") when the folder does not take it.
-  explicit AtomicFileStream(const std::string& fileName);
-  ~AtomicFileStream() override;
-  AtomicFileStream(const AtomicFileStream&) = delete;
-  AtomicFileStream& operator=(const AtomicFileStream&) = delete;
+  // Raises EFCreateError ("Cannot create file <fileName>") when the target
+  // cannot be written.
+  explicit AtomicFileStream(const std::string& fileName) : file_(fileName) {}
 
-  std::size_t Write(const void* buffer, std::size_t count) override;
+  std::size_t Write(const void* buffer, std::size_t count) override {
+    return file_.Write(buffer, count);
+  }
 
-  // Closes the temporary file and renames it over the target. A failed close
-  // raises EWriteError, a failed rename EFCreateError; either way the
-  // temporary file is gone and the target is as it was.
-  void Commit();
+  // Finishes the file: EWriteError or EFCreateError on failure, with the
+  // target as it was.
+  void Commit() { file_.Commit(); }
 
-  const std::string& TemporaryName() const { return tempName_; }
+  const std::string& TemporaryName() const { return file_.TemporaryName(); }
 
  private:
-  void Discard() noexcept;
-
-  std::string fileName_;    // as given, for messages
-  std::string targetName_;  // the file replaced: fileName_ with a symbolic link followed
-  std::string tempName_;
-  int fd_ = -1;
-  bool committed_ = false;
+  AtomicFile file_;
 };
 
 // Writes to a descriptor the caller owns, such as standard output.

@@ -203,6 +203,12 @@ bool X11Capture::CopyRootArea(const TRect& area, TBitmap& into, std::int32_t int
 }
 
 bool X11Capture::CopyWindowArea(WindowId window, const TRect& source, TBitmap& into) {
+  const bool copied = CopyWindowAreaOnce(window, source, into);
+  if (!copied) x_.ThrowIfLost();
+  return copied;
+}
+
+bool X11Capture::CopyWindowAreaOnce(WindowId window, const TRect& source, TBitmap& into) {
   const auto outer = OuterRect(x_, window);
   if (!outer) return false;
   const std::int32_t width = std::max(0, source.Width());

@@ -15,6 +15,7 @@ class X11Capture : public IScreenCapture {
   X11Capture(const X11Capture&) = delete;
   X11Capture& operator=(const X11Capture&) = delete;
 
+  // Raises EDisplayLost rather than return false when the connection broke.
   bool CopyWindowArea(WindowId window, const TRect& source, TBitmap& into) override;
 
   // Copies a rectangle of the root (which must lie on the screen) into the
@@ -29,6 +30,7 @@ class X11Capture : public IScreenCapture {
   }
 
  private:
+  bool CopyWindowAreaOnce(WindowId window, const TRect& source, TBitmap& into);
   bool EnsureSegment(std::size_t bytes);
   void ReleaseSegment();
   bool GrabShared(const TRect& area, TBitmap& into, std::int32_t intoX, std::int32_t intoY);

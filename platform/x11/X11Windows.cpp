@@ -118,7 +118,11 @@ WindowId X11Windows::GetParent(WindowId window) {
   return tree->parent;
 }
 
-std::optional<TRect> X11Windows::GetWindowRect(WindowId window) { return OuterRect(x_, window); }
+std::optional<TRect> X11Windows::GetWindowRect(WindowId window) {
+  std::optional<TRect> rect = OuterRect(x_, window);
+  if (!rect) x_.ThrowIfLost();
+  return rect;
+}
 
 std::optional<TPoint> X11Windows::ScreenToClient(WindowId window, TPoint point) {
   if (window == kNoWindow) return std::nullopt;
@@ -177,6 +181,13 @@ void X11Windows::MapWithoutFocus(WindowId window, bool withWm) {
 bool X11Windows::SetWindowPos(WindowId window, std::int32_t x, std::int32_t y, std::int32_t width,
                               std::int32_t height) {
   if (window == kNoWindow || window == x_.Root()) return false;
+  // X11 holds positions in 16 signed bits and sizes in 16 unsigned bits of at
+  // least 1: other values would arrive wrapped (100000 wide as 34464), so they
+  // are refused.
+  constexpr std::int32_t kMinPosition = -32768, kMaxPosition = 32767, kMaxSize = 65535;
+  if (x < kMinPosition || x > kMaxPosition || y < kMinPosition || y > kMaxPosition ||
+      width < 1 || width > kMaxSize || height < 1 || height > kMaxSize)
+    return false;
   xcb_connection_t* c = x_.Get();
   auto attributes =
       SNAPLARK_XCB_REPLY(c, xcb_get_window_attributes, xcb_get_window_attributes(c, window));
@@ -188,8 +199,12 @@ bool X11Windows::SetWindowPos(WindowId window, std::int32_t x, std::int32_t y, s
   if (!area) return false;
   const FrameExtents e = FrameExtentsOf(x_, window);
   const std::int32_t b = area->border;
-  const std::int32_t clientWidth = std::max(1, width - e.left - e.right - 2 * b);
-  const std::int32_t clientHeight = std::max(1, height - e.top - e.bottom - 2 * b);
+  // In 64 bits: a very negative size must not overflow on its way to the minimum of 1.
+  const auto clientSize = [](std::int64_t outer, std::int64_t frame) {
+    return static_cast<std::int32_t>(std::max<std::int64_t>(1, outer - frame));
+  };
+  const std::int32_t clientWidth = clientSize(width, std::int64_t{e.left} + e.right + 2 * std::int64_t{b});
+  const std::int32_t clientHeight = clientSize(height, std::int64_t{e.top} + e.bottom + 2 * std::int64_t{b});
 
   if (withWm) {
     const Atoms& a = x_.Atom();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "imaging/Exceptions.h"
+#include "platform/DisplayLost.h"
 
 namespace snaplark::x11 {
 
@@ -129,6 +130,10 @@ TRect XcbConnection::PrimaryMonitor() const {
                                  xcb_randr_get_crtc_info(conn_, output->crtc, XCB_CURRENT_TIME));
   if (!crtc || crtc->width == 0 || crtc->height == 0) return whole;
   return RectFromSize(crtc->x, crtc->y, crtc->width, crtc->height);
+}
+
+void XcbConnection::ThrowIfLost() const {
+  if (Broken()) throw EDisplayLost();
 }
 
 }  // namespace snaplark::x11

@@ -45,6 +45,9 @@ class XcbConnection {
   const xcb_screen_t& Screen() const { return *screen_; }
   const Atoms& Atom() const { return atoms_; }
   bool Broken() const { return xcb_connection_has_error(conn_) != 0; }
+  // Raises EDisplayLost when the connection is broken; a failed request
+  // checks this before it is taken for a vanished window.
+  void ThrowIfLost() const;
   void Flush() const { xcb_flush(conn_); }
 
   // Waits until the server has handled every request sent so far.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "cli/EscapedTitle.h"
 #include "pages/ErrorText.h"
 #include "cli/OutputFormat.h"
 #include "cli/Subcommand.h"
@@ -124,6 +125,18 @@ TEST(ErrorText, AppendsAFullStopAfterCharactersSortingAfterIt) {
       {"abc", "abc."}, {"abc.", "abc."}, {"abc!", "abc!"}, {"", ""},
       {"size 7", "size 7."}, {"x)", "x)"}, {"Stream write error", "Stream write error."}};
   for (const auto& [message, shown] : cases) EXPECT_EQ(ErrorBoxText(message), shown) << message;
+}
+
+TEST(EscapedTitle, ControlCharactersAndBackslashesAreEscapedTheRestKept) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain title", "plain title"},
+      {"Two\nLines", "Two\\nLines"},
+      {"a\r\tb", "a\\r\\tb"},
+      {"back\\slash", "back\\\\slash"},
+      {std::string("nul\0bell\a\x1b[31m\x7f", 15), "nul\\x00bell\\x07\\x1B[31m\\x7F"},
+      {"caf\xC3\xA9 \xE2\x80\xA8", "caf\xC3\xA9 \xE2\x80\xA8"},  // UTF-8 is kept
+  };
+  for (const auto& [title, listed] : cases) EXPECT_EQ(EscapeControlCharacters(title), listed) << listed;
 }
 
 TEST(OutputFormat, FromOptionElseExtension) {

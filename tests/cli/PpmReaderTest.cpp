@@ -55,6 +55,16 @@ TEST(PpmReader, ReadsWhatQtReadsWithCommentsSeparatorsAndChunkEdges) {
   }
 }
 
+// Leading zeros are digits like any other, however many there are.
+TEST(PpmReader, HeaderNumbersMayHaveLeadingZeros) {
+  TempDir dir;
+  WriteBytes(dir.File("zeros.ppm"), Ppm("P6 0000000012 2 00000000000000000000255\n", 12, 2));
+  TBitmap picture;
+  ASSERT_EQ(ReadBinaryPpm(dir.File("zeros.ppm"), picture), PpmResult::kRead);
+  EXPECT_EQ(picture.Width(), 12);
+  EXPECT_EQ(picture.Height(), 2);
+}
+
 TEST(PpmReader, LeavesOtherFilesToQt) {
   TempDir dir;
   WriteBytes(dir.File("ascii.ppm"), "P3\n1 1\n255\n1 2 3\n");
@@ -75,9 +85,12 @@ TEST(PpmReader, RefusesBrokenFilesWithAReason) {
       {"P6\n2 x\n255\n", "broken PPM header"},
       {"P6\n2 1\n255x", "broken PPM header"},
       {"P6\n0 1\n255\n", "unsupported picture size"},
-      {"P6\n2000000 1\n255\n", "unsupported picture size"},
+      {"P6\n2000000 1\n255\n",
+       "the picture is too large (2000000x1 pixels; at most 1048576 a side and 536870912 in all)"},
       {"P6\n2 2\n255\nabcdefghi", "the file is truncated"},
-      {"P6\n60000 60000\n255\n", "the file is truncated"},
+      {"P6\n60000 60000\n255\n",
+       "the picture is too large (60000x60000 pixels; at most 1048576 a side and 536870912 in all)"},
+      {"P6 99999999999999999999 1 255\n", "broken PPM header"},
   };
   for (const auto& [bytes, reason] : cases) {
     WriteBytes(dir.File("bad.ppm"), bytes);

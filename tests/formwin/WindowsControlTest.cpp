@@ -9,6 +9,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -328,6 +330,48 @@ TEST_F(WindowsControl, ThePlaceCommandMovesAsResizeDoesAndTheDisplayShowsIt) {
   EXPECT_TRUE(WaitUntil([&] { return Windows().GetWindowRect(w) == target; }, 3000));
   form->Timer2Timer();
   EXPECT_EQ(Fields(), FieldsFor(target));
+}
+
+// Values X11 cannot hold are refused with a message, never wrapped to 16
+// bits (100000 wide would become 34464); the window stays where it was.
+TEST_F(WindowsControl, ThePlaceCommandRefusesValuesTheDisplayCannotHold) {
+  TestClient client;
+  const WindowId w = client.Window("window x=300 y=300 w=200 h=150 title=Unwrapped");
+  client.Sync();
+  const TRect before = *Windows().GetWindowRect(w);
+  char id[16];
+  std::snprintf(id, sizeof id, "0x%x", w);
+  for (const char* values : {"10 10 100000 200", "40000 10 200 200", "10 -40000 200 200",
+                             "10 10 -2147483648 -2147483648", "2147483647 10 200 200"}) {
+    int status = -1;
+    const std::string output = RunSnaplark(std::string("place ") + id + " " + values + " 2>&1", status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << values << ": " << output;
+    EXPECT_NE(output.find("the display cannot hold these values"), std::string::npos) << values << ": " << output;
+  }
+  Pause(300);
+  EXPECT_EQ(Windows().GetWindowRect(w), before);
+}
+
+// A title with a line break or other control characters is listed escaped,
+// so that one window is one line.
+TEST_F(WindowsControl, TheListCommandEscapesControlCharactersInTitles) {
+  TestClient client;
+  const WindowId w = client.Window("window x=300 y=300 w=200 h=150 title=placeholder");
+  client.Sync();
+  testing::XProbe probe;
+  const std::string title = "Two\nLines\tand a \\ backslash\x01";
+  probe.SetNetWmName(w, title);
+  char id[16];
+  std::snprintf(id, sizeof id, "0x%x ", w);
+  int status = -1;
+  const std::vector<std::string> lines = Lines(RunSnaplark("list", status));
+  EXPECT_EQ(status, 0);
+  std::vector<std::string> ours;
+  for (const std::string& line : lines)
+    if (line.starts_with(id)) ours.push_back(line);
+  ASSERT_EQ(ours.size(), 1u) << "the window is not one line";
+  EXPECT_TRUE(ours[0].ends_with(" Two\\nLines\\tand a \\\\ backslash\\x01")) << ours[0];
+  for (const std::string& line : lines) EXPECT_EQ(line.rfind("Lines", 0), std::string::npos) << line;
 }
 
 TEST_F(WindowsControl, AnEmptyFieldMovesNothingAndKeepsTheDisplayPaused) {

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -117,6 +120,39 @@ TEST(IniFile, WriteGoesThroughASymbolicLinkAndKeepsPermissions) {
   EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.INI"));
   EXPECT_EQ(TIniFile(folder / "real.INI").ReadString("Save", "Location", ""), "/new");
   EXPECT_EQ(std::filesystem::status(folder / "real.INI").permissions(), std::filesystem::perms(0600));
+}
+
+// A FIFO (or any other non-file) and an oversized file are unreadable: reading
+// gives the default at once, writing refuses, and the file stays as it was.
+// Run in a child with an alarm, so a read that waits for a writer fails fast.
+TEST(IniFile, OnlyARegularFileOfSaneSizeIsReadOrRewritten) {
+  TempFolder folder;
+  ASSERT_EQ(::mkfifo((folder / "fifo.INI").c_str(), 0600), 0);
+  const std::string big = "[Save]\nLocation=/big\n" + std::string(std::size_t{16} << 20, ';') + "\n";
+  WriteFile(folder / "big.INI", big);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(20);
+    int code = 0;
+    for (const std::string name : {"fifo.INI", "big.INI"}) {
+      const TIniFile file(folder / name);
+      if (file.ReadString("Save", "Location", "/cwd") != "/cwd") code |= 1;
+      try {
+        file.WriteString("Save", "Location", "/new");
+        code |= 2;
+      } catch (const EIniFileException& e) {
+        if (std::string(e.what()) != "Unable to write to " + (folder / name)) code |= 4;
+      }
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the settings file blocked or crashed the reader";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: read, 2: rewritten, 4: another message";
+  EXPECT_TRUE(std::filesystem::is_fifo(folder / "fifo.INI"));
+  EXPECT_EQ(std::filesystem::file_size(folder / "big.INI"), big.size());
 }
 
 }  // namespace

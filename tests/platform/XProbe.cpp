@@ -115,4 +115,11 @@ void XProbe::MovePointer(int x, int y) {
   XSync(display_, False);
 }
 
+void XProbe::SetNetWmName(std::uint32_t window, const std::string& title) {
+  XChangeProperty(display_, window, XInternAtom(display_, "_NET_WM_NAME", False),
+                  XInternAtom(display_, "UTF8_STRING", False), 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+  XSync(display_, False);
+}
+
 }  // namespace snaplark::testing

@@ -35,6 +35,8 @@ class XProbe {
   std::optional<TRect> ClientRect(std::uint32_t window);
   long WmState(std::uint32_t window);
   void MovePointer(int x, int y);
+  // Sets _NET_WM_NAME (UTF-8) to any bytes, line breaks included.
+  void SetNetWmName(std::uint32_t window, const std::string& title);
   std::uint32_t Root();
   _XDisplay* Display() { return display_; }
 
