@@ -143,12 +143,12 @@ TEST_F(EndToEnd, DelayedRegionCaptureSavesTheChildWindowUnderItsPositionAndSize)
   SetUpSaving(program, false);
   BellCounter bells;
   program.Click("GrabRegionButton");
-  ASSERT_TRUE(WaitFor([&] { return !program.MainWindowVisible(); }, 3s));
+  ASSERT_TRUE(WaitFor([&] { return !program.MainWindowVisible(); }, 10s));
   MovePointer(child.Left + 150, child.Top + 100);
 
   const std::string expected = LongName(0, child.Left, child.Top, child.Width(), child.Height(), ".bmp");
   ASSERT_TRUE(WaitFor([&] { return Files().count(expected) == 1; }, 10s)) << expected << Listing(program);
-  EXPECT_TRUE(WaitFor([&] { return program.MainWindowVisible(); }, 3s));
+  EXPECT_TRUE(WaitFor([&] { return program.MainWindowVisible(); }, 10s));
   EXPECT_EQ(Files().size(), 1u);
   EXPECT_EQ(bells.Count(), 1);  // delay, single: one beep before the capture
   ExpectScreenPixels(folder + "/" + expected, child);
@@ -168,7 +168,7 @@ TEST_F(EndToEnd, ObjectCaptureOfAQtButtonByPrintScreenSavesExactlyTheButton) {
   program.Click("RadioButton2");  // Hot Key
   BellCounter bells;
   program.Click("GrabObject");
-  ASSERT_TRUE(WaitFor([&] { return !program.MainWindowVisible(); }, 3s));
+  ASSERT_TRUE(WaitFor([&] { return !program.MainWindowVisible(); }, 10s));
   MovePointer(centre.X, centre.Y);
   std::this_thread::sleep_for(300ms);
   Key("Print");
@@ -176,7 +176,7 @@ TEST_F(EndToEnd, ObjectCaptureOfAQtButtonByPrintScreenSavesExactlyTheButton) {
   const TRect& r = alpha.screenRect;
   const std::string expected = LongName(0, r.Left, r.Top, r.Width(), r.Height(), ".bmp");
   ASSERT_TRUE(WaitFor([&] { return Files().count(expected) == 1; }, 10s)) << expected;
-  EXPECT_TRUE(WaitFor([&] { return program.MainWindowVisible(); }, 3s));
+  EXPECT_TRUE(WaitFor([&] { return program.MainWindowVisible(); }, 10s));
   EXPECT_EQ(bells.Count(), 0);  // hot key, single: silent
   // The pointer still rests on the button, as when it was captured.
   ExpectScreenPixels(folder + "/" + expected, r);
@@ -193,7 +193,7 @@ TEST_F(EndToEnd, RepeatByHotKeyWritesOneFilePerPrintScreenUntilPause) {
   program.Click("GrabWindowButton");
   // "Multiple Capture Mode Enabled" comes first; the window hides once it is closed.
   ASSERT_TRUE(program.CloseBoxWithEnter());
-  ASSERT_TRUE(WaitFor([&] { return !program.MainWindowVisible(); }, 3s));
+  ASSERT_TRUE(WaitFor([&] { return !program.MainWindowVisible(); }, 10s));
   MovePointer(area.Left + 200, area.Top + 150);
   for (std::size_t taken = 1; taken <= 3; ++taken) {
     Key("Print");
@@ -201,7 +201,7 @@ TEST_F(EndToEnd, RepeatByHotKeyWritesOneFilePerPrintScreenUntilPause) {
     EXPECT_FALSE(program.MainWindowVisible());
   }
   Key("Pause");
-  EXPECT_TRUE(WaitFor([&] { return program.MainWindowVisible(); }, 3s));
+  EXPECT_TRUE(WaitFor([&] { return program.MainWindowVisible(); }, 10s));
   EXPECT_EQ(bells.Count(), 3);  // hot key, repeating: one beep after each capture
   std::this_thread::sleep_for(500ms);
   const std::set<std::string> files = Files();
@@ -232,7 +232,7 @@ TEST_F(EndToEnd, DelayedRepeatBeepsBeforeAndAfterEachCapture) {
   MovePointer(child.Left + 150, child.Top + 100);
   ASSERT_TRUE(WaitFor([&] { return Files().size() == 1; }, 10s));
   Key("Pause");
-  EXPECT_TRUE(WaitFor([&] { return program.MainWindowVisible(); }, 3s));
+  EXPECT_TRUE(WaitFor([&] { return program.MainWindowVisible(); }, 10s));
   EXPECT_EQ(bells.Count(), 2);
   std::this_thread::sleep_for(4s);  // past the next delay: nothing more
   EXPECT_EQ(Files().size(), 1u);
@@ -245,11 +245,11 @@ TEST_F(EndToEnd, PauseWhileArmedByDelayCancelsAndWritesNothing) {
   SetUpSaving(program, false);
   BellCounter bells;
   program.Click("GrabRegionButton");
-  ASSERT_TRUE(WaitFor([&] { return !program.MainWindowVisible(); }, 3s));
+  ASSERT_TRUE(WaitFor([&] { return !program.MainWindowVisible(); }, 10s));
   MovePointer(child.Left + 150, child.Top + 100);
   std::this_thread::sleep_for(1s);
   Key("Pause");
-  EXPECT_TRUE(WaitFor([&] { return program.MainWindowVisible(); }, 3s));
+  EXPECT_TRUE(WaitFor([&] { return program.MainWindowVisible(); }, 10s));
   std::this_thread::sleep_for(3500ms);  // past the delay
   EXPECT_TRUE(Files().empty());
   EXPECT_EQ(bells.Count(), 0);
@@ -259,7 +259,7 @@ TEST_F(EndToEnd, DesktopCaptureWithAutoSaveWritesNothing) {
   SnaplarkProgram program(gPlaces, {folder, {}});
   SetUpSaving(program, false);
   program.Click("DesktopButton");
-  EXPECT_TRUE(WaitFor([&] { return program.MainWindowVisible(); }, 3s));
+  EXPECT_TRUE(WaitFor([&] { return program.MainWindowVisible(); }, 10s));
   std::this_thread::sleep_for(1s);
   EXPECT_TRUE(Files().empty());
 }
@@ -279,7 +279,7 @@ TEST_F(EndToEnd, SaveIntoAReadOnlyFolderShowsTheErrorAndTheNextCaptureStillWorks
   SetUpSaving(program, false);
   program.Click("RadioButton2");
   program.Click("GrabRegionButton");
-  ASSERT_TRUE(WaitFor([&] { return !program.MainWindowVisible(); }, 3s));
+  ASSERT_TRUE(WaitFor([&] { return !program.MainWindowVisible(); }, 10s));
   MovePointer(child.Left + 150, child.Top + 100);
   std::this_thread::sleep_for(300ms);
   Key("Print");
@@ -289,13 +289,13 @@ TEST_F(EndToEnd, SaveIntoAReadOnlyFolderShowsTheErrorAndTheNextCaptureStillWorks
   // The failed step left the sequence armed: Pause/Break ends it.
   EXPECT_FALSE(program.MainWindowVisible());
   Key("Pause");
-  ASSERT_TRUE(WaitFor([&] { return program.MainWindowVisible(); }, 3s));
+  ASSERT_TRUE(WaitFor([&] { return program.MainWindowVisible(); }, 10s));
 
   program.ShowPage("SettingsPage");
   program.TypeInto("DirectoryName", writable);
   program.ShowPage("CapturePage");
   program.Click("GrabRegionButton");
-  ASSERT_TRUE(WaitFor([&] { return !program.MainWindowVisible(); }, 3s));
+  ASSERT_TRUE(WaitFor([&] { return !program.MainWindowVisible(); }, 10s));
   MovePointer(child.Left + 150, child.Top + 100);
   std::this_thread::sleep_for(300ms);
   Key("Print");

@@ -30,7 +30,7 @@ std::string ReadText(const std::string& path) {
 TEST(DisplayLost, ADelayedCaptureWhoseServerEndsSaysTheConnectionWasLost) {
   TempFolder folder;
   auto server = std::make_unique<XServer>(XServerOptions{.windowManager = false});
-  Subprocess capture({std::string(SNAPLARK_BINARY_DIR) + "/app/snaplark", "capture", "desktop", "-d", "2",
+  Subprocess capture({std::string(SNAPLARK_PROGRAM), "capture", "desktop", "-d", "2",
                       "-o", folder / "shot.bmp"},
                      {.stderrPath = folder / "stderr"});
   // The command connects at once and then waits its two seconds.
