@@ -1,5 +1,7 @@
 #include "cli/PngReader.h"
 
+#include "cli/PngQuickDecoder.h"
+
 #include <png.h>
 
 #include <csetjmp>
@@ -69,6 +71,11 @@ bool Decode(ReadSession& session, std::FILE* file, TBitmap& picture,
 }  // namespace
 
 PngResult ReadPlainPng(const std::string& fileName, TBitmap& picture) {
+  if (DecodeRgbPngQuickly(fileName, picture)) return PngResult::kRead;
+  return ReadPlainPngWithLibpng(fileName, picture);
+}
+
+PngResult ReadPlainPngWithLibpng(const std::string& fileName, TBitmap& picture) {
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "rbe"));
   if (!file) return PngResult::kNotPlain;
   png_byte signature[8] = {};

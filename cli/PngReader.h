@@ -15,6 +15,9 @@ enum class PngResult {
 // straight into picture as a fresh capture: pfDevice, pixels B, G, R with a
 // top byte of 0. Anything else (alpha, 16-bit or sub-byte samples, a read
 // error) is left to the general reader, which also gives the error messages.
+// 8-bit RGB files go through DecodeRgbPngQuickly first.
 PngResult ReadPlainPng(const std::string& fileName, TBitmap& picture);
+// The same through libpng alone.
+PngResult ReadPlainPngWithLibpng(const std::string& fileName, TBitmap& picture);
 
 }  // namespace snaplark
