@@ -1,5 +1,7 @@
 #include "cli/PngReader.h"
 
+#include "cli/PngQuickDecoder.h"
+
 #include <png.h>
 
 #include <csetjmp>
@@ -79,6 +81,12 @@ bool Decode(ReadSession& session, ByteCursor& input, TBitmap& picture,
 }  // namespace
 
 PngResult ReadPlainPng(const std::uint8_t* data, std::size_t size, TBitmap& picture) {
+  // 8-bit RGB, the usual screenshot, goes the quick way; all else to libpng.
+  if (DecodeRgbPngQuickly(data, size, picture)) return PngResult::kRead;
+  return ReadPlainPngWithLibpng(data, size, picture);
+}
+
+PngResult ReadPlainPngWithLibpng(const std::uint8_t* data, std::size_t size, TBitmap& picture) {
   if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return PngResult::kNotPlain;
   ByteCursor input{data, size};
   ReadSession session;
@@ -95,6 +103,16 @@ PngResult ReadPlainPng(const std::string& fileName, TBitmap& picture) {
     InputFile file(fileName);
     const InputBytes bytes = file.ReadAll();
     return ReadPlainPng(bytes.Data(), bytes.Size(), picture);
+  } catch (const Exception&) {
+    return PngResult::kNotPlain;
+  }
+}
+
+PngResult ReadPlainPngWithLibpng(const std::string& fileName, TBitmap& picture) {
+  try {
+    InputFile file(fileName);
+    const InputBytes bytes = file.ReadAll();
+    return ReadPlainPngWithLibpng(bytes.Data(), bytes.Size(), picture);
   } catch (const Exception&) {
     return PngResult::kNotPlain;
   }

@@ -17,9 +17,13 @@ enum class PngResult {
 // straight into picture as a fresh capture: pfDevice, pixels B, G, R with a
 // top byte of 0. Anything else (alpha, 16-bit or sub-byte samples, a read
 // error) is left to the general reader, which also gives the error messages.
-// The bytes are the whole file; one that ends early is a read error.
+// The bytes are the whole file; one that ends early is a read error. 8-bit
+// RGB files go the quick way first (DecodeRgbPngQuickly).
 PngResult ReadPlainPng(const std::uint8_t* data, std::size_t size, TBitmap& picture);
 // The same for a file by name (any failure to read it gives kNotPlain).
 PngResult ReadPlainPng(const std::string& fileName, TBitmap& picture);
+// The same through libpng alone.
+PngResult ReadPlainPngWithLibpng(const std::uint8_t* data, std::size_t size, TBitmap& picture);
+PngResult ReadPlainPngWithLibpng(const std::string& fileName, TBitmap& picture);
 
 }  // namespace snaplark

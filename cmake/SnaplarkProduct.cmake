@@ -28,6 +28,9 @@ set_target_properties(snaplark_core PROPERTIES
 find_package(PNG REQUIRED)
 add_executable(snaplark ${PROJECT_SOURCE_DIR}/cli/main.cpp $<TARGET_OBJECTS:snaplark_cli_objects>)
 target_link_libraries(snaplark PRIVATE snaplark_warnings snaplark_core PNG::PNG ${CMAKE_DL_LIBS})
+if(LIBDEFLATE_INCLUDE_DIR AND LIBDEFLATE_LIBRARY)
+  target_link_libraries(snaplark PRIVATE ${LIBDEFLATE_LIBRARY})
+endif()
 set_target_properties(snaplark PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${SNAPLARK_BIN_DIR}
   BUILD_WITH_INSTALL_RPATH ON

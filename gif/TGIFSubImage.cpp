@@ -1,5 +1,7 @@
 #include "gif/TGIFSubImage.h"
 
+#include <cstring>
+
 #include "gif/GIFException.h"
 #include "gif/TGIFImage.h"
 #include "gif/TGIFRowImporter.h"
@@ -11,7 +13,7 @@ namespace snaplark {
 
 void TGIFSubImage::Clear() {
   FLocalMap.Clear();
-  FIndexData.reset();
+  FIndexData = {};
   FIndexSize = 0;
   FDescriptor.FrameWidth = 0;
   FDescriptor.FrameHeight = 0;
@@ -19,10 +21,13 @@ void TGIFSubImage::Clear() {
 }
 
 void TGIFSubImage::NewImage() {
-  FIndexData.reset();
+  FIndexData = {};
   FCompressed.reset();
   FIndexSize = std::int64_t{FDescriptor.FrameWidth} * FDescriptor.FrameHeight;
-  if (FIndexSize > 0) FIndexData = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(FIndexSize));
+  if (FIndexSize > 0) {
+    FIndexData = LargeArray<std::uint8_t>(static_cast<std::size_t>(FIndexSize));
+    if (!FIndexData.ZeroFilled()) std::memset(FIndexData.Data(), 0, FIndexData.Count());
+  }
 }
 
 void TGIFSubImage::SetSize(std::int32_t width, std::int32_t height) {
@@ -96,7 +101,7 @@ void TGIFSubImage::Compress(TStream& stream) {
   }
   TLZWEncoder encoder;
   encoder.EncodeFrame(stream, static_cast<std::uint8_t>(bits), FDescriptor.FrameWidth,
-                      FDescriptor.FrameHeight, false, FIndexData.get(), colorLimit);
+                      FDescriptor.FrameHeight, false, FIndexData.Data(), colorLimit);
 }
 
 }  // namespace snaplark

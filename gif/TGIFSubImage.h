@@ -7,6 +7,7 @@
 #include "gif/GIFTypes.h"
 #include "gif/TGIFColorMap.h"
 #include "gif/TGIFItem.h"
+#include "imaging/LargeBlock.h"
 
 namespace snaplark {
 
@@ -42,7 +43,7 @@ class TGIFSubImage final : public TGIFItem {
   void NewImage();
 
   bool Empty() const {
-    return FIndexData == nullptr || FIndexSize == 0 || FDescriptor.FrameWidth == 0 ||
+    return FIndexData.Data() == nullptr || FIndexSize == 0 || FDescriptor.FrameWidth == 0 ||
            FDescriptor.FrameHeight == 0;
   }
   TGIFVersion GetVersion() const;
@@ -59,8 +60,8 @@ class TGIFSubImage final : public TGIFItem {
   const TImageDescriptor& Descriptor() const { return FDescriptor; }
   TGIFLocalColorMap& ColorMap() { return FLocalMap; }
   const TGIFLocalColorMap& ColorMap() const { return FLocalMap; }
-  const std::uint8_t* IndexData() const { return FIndexData.get(); }
-  std::uint8_t* IndexData() { return FIndexData.get(); }
+  const std::uint8_t* IndexData() const { return FIndexData.Data(); }
+  std::uint8_t* IndexData() { return FIndexData.Data(); }
   std::int64_t IndexSize() const { return FIndexSize; }
 
  private:
@@ -71,7 +72,7 @@ class TGIFSubImage final : public TGIFItem {
     std::vector<std::uint8_t> data;
   };
 
-  std::unique_ptr<std::uint8_t[]> FIndexData;
+  LargeArray<std::uint8_t> FIndexData;
   std::int64_t FIndexSize = 0;
   TGIFLocalColorMap FLocalMap;
   TImageDescriptor FDescriptor;

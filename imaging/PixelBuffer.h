@@ -1,15 +1,15 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-
+#include "imaging/LargeBlock.h"
 #include "imaging/TColor32.h"
 
 namespace snaplark {
 
 // Width x height 32-bit pixels, rows top to bottom with no padding.
 // Storage is allocated without zero-filling where the caller overwrites it anyway,
-// since first-touch page faults dominate the cost of a fresh full-screen buffer.
+// since first-touch page faults dominate the cost of a fresh full-screen buffer;
+// a full-screen buffer lives in huge pages (LargeBlock).
 class PixelBuffer {
  public:
   PixelBuffer() = default;
@@ -31,24 +31,25 @@ class PixelBuffer {
     return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
   }
 
-  TColor32* Bits() { return pixels_.get(); }
-  const TColor32* Bits() const { return pixels_.get(); }
-  TColor32* ScanLine(std::int32_t row) { return pixels_.get() + RowOffset(row); }
-  const TColor32* ScanLine(std::int32_t row) const { return pixels_.get() + RowOffset(row); }
+  TColor32* Bits() { return pixels_.Data(); }
+  const TColor32* Bits() const { return pixels_.Data(); }
+  TColor32* ScanLine(std::int32_t row) { return pixels_.Data() + RowOffset(row); }
+  const TColor32* ScanLine(std::int32_t row) const { return pixels_.Data() + RowOffset(row); }
   TColor32 Pixel(std::int32_t x, std::int32_t y) const { return ScanLine(y)[x]; }
   void SetPixel(std::int32_t x, std::int32_t y, TColor32 c) { ScanLine(y)[x] = c; }
 
   friend bool operator==(const PixelBuffer& a, const PixelBuffer& b);
 
  private:
+  // SetSizeUninitialized, returning true when the storage is fresh from the kernel and so all 0.
+  bool SetSizeReportingZeroed(std::int32_t width, std::int32_t height);
   std::size_t RowOffset(std::int32_t row) const {
     return static_cast<std::size_t>(row) * static_cast<std::size_t>(width_);
   }
 
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
-  std::size_t capacity_ = 0;
-  std::unique_ptr<TColor32[]> pixels_;
+  LargeArray<TColor32> pixels_;
 };
 
 }  // namespace snaplark

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
 
+#include "imaging/LargeBlock.h"
 #include "quantize/TreeKey.h"
 
 namespace snaplark {
@@ -17,24 +21,27 @@ constexpr std::size_t kWordCount = kKeyCount / 64;
 constexpr std::size_t kWordsPerChunk = 512;  // one 4 KiB page of the bitmap
 constexpr std::size_t kChunkCount = kWordCount / kWordsPerChunk;
 
-struct FreeDeleter {
-  void operator()(void* p) const { std::free(p); }
-};
-
-// Zeroed memory from calloc: large blocks come straight from the kernel's zero
-// pages, so only the pages written are ever faulted in.
+// Zeroed memory: the 2 MiB bitmap and its rank array are one huge page each,
+// fresh from the kernel and so already zero.
 template <typename T>
-std::unique_ptr<T[], FreeDeleter> ZeroedArray(std::size_t count) {
-  void* p = std::calloc(count, sizeof(T));
-  if (p == nullptr) throw std::bad_alloc();
-  return std::unique_ptr<T[], FreeDeleter>(static_cast<T*>(p));
+LargeArray<T> ZeroedArray(std::size_t count) {
+  LargeArray<T> array(count);
+  if (!array.ZeroFilled()) std::memset(array.Data(), 0, count * sizeof(T));
+  return array;
 }
 
-// Calls visit(colour, run) for each run of equal colours (top byte ignored).
+// Rows [first, end) of a picture.
+struct RowRange {
+  std::int32_t first;
+  std::int32_t end;
+};
+
+// Calls visit(colour, run) for each run of equal colours (top byte ignored)
+// in the rows; a run never crosses a row's end.
 template <typename Visit>
-void ForEachRun(const PixelBuffer& pixels, Visit&& visit) {
+void ForEachRun(const PixelBuffer& pixels, RowRange rows, Visit&& visit) {
   const auto width = static_cast<std::size_t>(pixels.Width());
-  for (std::int32_t y = 0; y < pixels.Height(); ++y) {
+  for (std::int32_t y = rows.first; y < rows.end; ++y) {
     const TColor32* row = pixels.ScanLine(y);
     std::size_t x = 0;
     while (x < width) {
@@ -47,6 +54,33 @@ void ForEachRun(const PixelBuffer& pixels, Visit&& visit) {
   }
 }
 
+// Above this many pixels the lower half of the rows is counted on a second
+// thread; below it starting the thread costs more than it saves.
+constexpr std::size_t kSplitMinimumPixels = std::size_t{1} << 18;
+
+bool SplitPays(const PixelBuffer& pixels) {
+  return pixels.PixelCount() >= kSplitMinimumPixels && pixels.Height() >= 2;
+}
+
+// work(upper, 0) here and work(lower, 1) on a second thread, halving the rows;
+// both here, one after the other, when no thread can be had. work must not throw.
+template <typename Work>
+void OnBothHalves(const PixelBuffer& pixels, Work&& work) {
+  const std::int32_t middle = pixels.Height() / 2;
+  const RowRange upper{0, middle};
+  const RowRange lower{middle, pixels.Height()};
+  std::thread helper;
+  try {
+    helper = std::thread([&] { work(lower, 1); });
+  } catch (const std::system_error&) {
+    work(upper, 0);
+    work(lower, 1);
+    return;
+  }
+  work(upper, 0);
+  helper.join();
+}
+
 // Bits set in a word, without a library call on machines built for without popcnt.
 inline std::uint32_t BitCount(std::uint64_t v) {
   v = v - ((v >> 1) & 0x5555555555555555u);
@@ -55,23 +89,65 @@ inline std::uint32_t BitCount(std::uint64_t v) {
   return static_cast<std::uint32_t>((v * 0x0101010101010101u) >> 56);
 }
 
-// The second pass: adds each run to the count at its key's rank. Count is
-// 32-bit when the picture has fewer than 2^32 pixels (the usual case, and a
-// smaller array to scatter into), else 64-bit.
+// Counts by rank, zeroed (fresh from the kernel when large).
 template <typename Count>
-std::vector<Count> CountRuns(const PixelBuffer& pixels, const std::uint64_t* present,
-                             const std::uint32_t* rank, std::size_t distinct) {
-  std::vector<Count> counts(distinct, 0);
-  ForEachRun(pixels, [&](TColor32 colour, std::size_t run) {
+using CountList = std::vector<Count, LargeBlockAllocator<Count>>;
+
+// The keys present in some rows, and which 4 KiB chunks of the bitmap hold any.
+struct Presence {
+  Presence() : present(ZeroedArray<std::uint64_t>(kWordCount)), chunkUsed(kChunkCount, 0) {}
+
+  void Mark(const PixelBuffer& pixels, RowRange rows) {
+    ForEachRun(pixels, rows, [&](TColor32 colour, std::size_t) {
+      const std::uint32_t key = TreeKey(colour);
+      present[key >> 6] |= std::uint64_t{1} << (key & 63u);
+      chunkUsed[key / (64 * kWordsPerChunk)] = 1;
+    });
+  }
+  void Merge(const Presence& other) {
+    for (std::size_t chunk = 0; chunk < kChunkCount; ++chunk) {
+      if (other.chunkUsed[chunk] == 0) continue;
+      chunkUsed[chunk] = 1;
+      for (std::size_t w = chunk * kWordsPerChunk; w < (chunk + 1) * kWordsPerChunk; ++w)
+        present[w] |= other.present[w];
+    }
+  }
+
+  LargeArray<std::uint64_t> present;
+  std::vector<std::uint8_t> chunkUsed;
+};
+
+// The second pass: adds each run in the rows to the count at its key's rank.
+// Count is 32-bit when the picture has fewer than 2^32 pixels (the usual case,
+// and a smaller array to scatter into), else 64-bit.
+template <typename Count>
+void CountRuns(const PixelBuffer& pixels, RowRange rows, const std::uint64_t* present,
+               const std::uint32_t* rank, CountList<Count>& counts) {
+  ForEachRun(pixels, rows, [&](TColor32 colour, std::size_t run) {
     const std::uint32_t key = TreeKey(colour);
     const std::uint64_t below = present[key >> 6] & ((std::uint64_t{1} << (key & 63u)) - 1);
     counts[rank[key >> 6] + BitCount(below)] += static_cast<Count>(run);
   });
+}
+
+template <typename Count>
+CountList<Count> CountAllRuns(const PixelBuffer& pixels, const std::uint64_t* present,
+                                const std::uint32_t* rank, std::size_t distinct) {
+  CountList<Count> counts(distinct, 0);
+  if (!SplitPays(pixels)) {
+    CountRuns(pixels, RowRange{0, pixels.Height()}, present, rank, counts);
+    return counts;
+  }
+  CountList<Count> lowerCounts(distinct, 0);
+  OnBothHalves(pixels, [&](RowRange rows, int half) {
+    CountRuns(pixels, rows, present, rank, half == 0 ? counts : lowerCounts);
+  });
+  for (std::size_t i = 0; i < distinct; ++i) counts[i] += lowerCounts[i];
   return counts;
 }
 
 template <typename Count>
-void EmitColours(std::vector<ColorCount>& colours, const std::vector<Count>& counts,
+void EmitColours(std::vector<ColorCount>& colours, const CountList<Count>& counts,
                  const std::uint64_t* present, const std::vector<std::uint8_t>& chunkUsed) {
   std::size_t i = 0;
   for (std::size_t chunk = 0; chunk < kChunkCount; ++chunk) {
@@ -100,7 +176,7 @@ std::vector<ColorCount> CountColoursBySorting(const PixelBuffer& pixels) {
   if (pixels.Empty()) return colours;
   std::vector<std::uint32_t> keys;
   keys.reserve(pixels.PixelCount());
-  ForEachRun(pixels, [&](TColor32 colour, std::size_t run) {
+  ForEachRun(pixels, RowRange{0, pixels.Height()}, [&](TColor32 colour, std::size_t run) {
     keys.insert(keys.end(), run, TreeKey(colour));
   });
   std::sort(keys.begin(), keys.end());
@@ -117,15 +193,17 @@ std::vector<ColorCount> CountColoursWithBitmap(const PixelBuffer& pixels) {
   std::vector<ColorCount> colours;
   if (pixels.Empty()) return colours;
 
-  auto present = ZeroedArray<std::uint64_t>(kWordCount);
+  Presence marks;
+  if (SplitPays(pixels)) {
+    Presence lowerMarks;
+    OnBothHalves(pixels, [&](RowRange rows, int half) { (half == 0 ? marks : lowerMarks).Mark(pixels, rows); });
+    marks.Merge(lowerMarks);
+  } else {
+    marks.Mark(pixels, RowRange{0, pixels.Height()});
+  }
+  const std::uint64_t* present = marks.present.Data();
+  const std::vector<std::uint8_t>& chunkUsed = marks.chunkUsed;
   auto rank = ZeroedArray<std::uint32_t>(kWordCount);
-  std::vector<std::uint8_t> chunkUsed(kChunkCount, 0);
-
-  ForEachRun(pixels, [&](TColor32 colour, std::size_t) {
-    const std::uint32_t key = TreeKey(colour);
-    present[key >> 6] |= std::uint64_t{1} << (key & 63u);
-    chunkUsed[key / (64 * kWordsPerChunk)] = 1;
-  });
 
   std::uint32_t distinct = 0;
   for (std::size_t chunk = 0; chunk < kChunkCount; ++chunk) {
@@ -138,11 +216,11 @@ std::vector<ColorCount> CountColoursWithBitmap(const PixelBuffer& pixels) {
 
   colours.resize(distinct);
   if (pixels.PixelCount() <= 0xFFFFFFFFu) {
-    EmitColours(colours, CountRuns<std::uint32_t>(pixels, present.get(), rank.get(), distinct),
-                present.get(), chunkUsed);
+    EmitColours(colours, CountAllRuns<std::uint32_t>(pixels, present, rank.Data(), distinct),
+                present, chunkUsed);
   } else {
-    EmitColours(colours, CountRuns<std::uint64_t>(pixels, present.get(), rank.get(), distinct),
-                present.get(), chunkUsed);
+    EmitColours(colours, CountAllRuns<std::uint64_t>(pixels, present, rank.Data(), distinct),
+                present, chunkUsed);
   }
   return colours;
 }

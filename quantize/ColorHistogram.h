@@ -20,9 +20,9 @@ struct ColorCount {
 // Two passes over the pixels with a presence bitmap over the 2^24 keys: the
 // first marks the keys present, then every word of the bitmap gets the number
 // of keys before it, and the second pass adds each run of equal pixels to the
-// count at its key's rank. The bitmap's pages are zero until written, so a
-// picture of few colours touches little of it; nothing depends on how many
-// distinct colours there are but the counts themselves.
+// count at its key's rank. A large picture's rows are counted in two halves
+// on two threads, their bitmaps and counts then added; nothing depends on how
+// many distinct colours there are but the counts themselves.
 std::vector<ColorCount> CountColours(const PixelBuffer& pixels);
 
 // The two ways CountColours has, with the same results: the bitmap for large

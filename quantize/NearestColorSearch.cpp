@@ -204,7 +204,8 @@ void NearestColorSearch::ChooseCandidates(const std::uint16_t* from, std::size_t
   }
 }
 
-NearestColorSearch::Region NearestColorSearch::AppendQuads(std::vector<Quad>& pool) const {
+NearestColorSearch::Region NearestColorSearch::AppendQuads(
+    std::vector<Quad, LargeBlockAllocator<Quad>>& pool) const {
   const Region region{static_cast<std::uint32_t>(pool.size()),
                       static_cast<std::uint32_t>(QuadsFor(scratch_.size()))};
   for (std::size_t first = 0; first < scratch_.size(); first += 4) {

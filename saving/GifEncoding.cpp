@@ -70,12 +70,22 @@ class ImportingFeed final : public TPixelFeed {
   std::int32_t imported_ = 0;
 };
 
+// Bytes of image data an LZW encoding of the picture's indices rarely exceeds:
+// 12-bit codes for 8-bit indices, plus the sub-block length bytes.
+std::size_t LzwOutputEstimate(const TBitmap& picture) {
+  const auto pixels = static_cast<std::size_t>(picture.Width()) * static_cast<std::size_t>(picture.Height());
+  return pixels + pixels / 2 + pixels / 128 + 4096;
+}
+
 // The encoding thread's work: the frame's map and indices, and its image data
 // encoded with the given minimum code size.
 std::vector<std::uint8_t> ImportAndEncode(const TBitmap& picture, TGIFSubImage& frame,
                                           RowFeed& rows, std::int32_t codeSize) {
   ImportingFeed feed(picture, frame, rows);
   TMemoryStream data;
+  // Room for the usual worst case up front: growing the vector would copy it
+  // and fault in fresh pages at every doubling. Pages never written cost nothing.
+  data.Bytes().reserve(LzwOutputEstimate(picture));
   TLZWEncoder encoder;
   encoder.SetPixelFeed(&feed);
   // Every index the import hands out is below the map's final count, at most 256.
@@ -131,9 +141,12 @@ TMemoryStream EncodeGifOverlapped(TBitmap& graphic, std::optional<std::int32_t> 
     encoding.wait();
     throw;
   }
-  frame->SetCompressedData(codeSize, encoding.get());
+  std::vector<std::uint8_t> data = encoding.get();
+  const std::size_t fileSize = data.size() + 4096;  // plus header, colour table and trailer
+  frame->SetCompressedData(codeSize, std::move(data));
   image.Add(std::move(frame));
   TMemoryStream encoded;
+  encoded.Bytes().reserve(fileSize);
   image.SaveToStream(encoded);
   return encoded;
 }

@@ -1,10 +1,12 @@
 #include "saving/JpegWriter.h"
 
-#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <memory>
 #include <string>
+#include <vector>
 
 // jpeglib.h needs FILE and size_t declared before it.
 #include <jpeglib.h>
@@ -17,7 +19,6 @@ namespace {
 
 constexpr int kQuality = 90;
 constexpr int kStripRows = 16;  // one MCU row at the default 2x2 chroma subsampling
-constexpr std::size_t kMaxInitialOutput = std::size_t{256} << 20;
 
 // libjpeg reports a fatal error through error_exit, which must not return.
 // Ours records the formatted message and jumps back to the setjmp in
@@ -37,20 +38,58 @@ extern "C" void ErrorExitByJump(j_common_ptr info) {
 // Warnings are not fatal and libjpeg would print them to stderr.
 extern "C" void IgnoreMessage(j_common_ptr) {}
 
-// Owns the compress object and the memory destination's buffers.
-//
-// The destination starts in a buffer of our own, sized so that it is not
-// outgrown in practice (untouched pages of it cost nothing). Were it outgrown,
-// libjpeg would move to buffers of its own and report the last one in
-// `output` at the end; we free that one too. After an error in between, that
-// library buffer cannot be reached and is lost, which only a failing
-// oversized compression can cause.
+// A destination that hands the compressed bytes to a stream a block at a
+// time, so no whole-file buffer is ever allocated or faulted in. A failed
+// write is kept and ends the compression through the error manager's jump;
+// the caller raises it again once back in C++ frames.
+struct StreamDestination {
+  static constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
+
+  jpeg_destination_mgr base{};
+  TStream* stream = nullptr;
+  JumpingErrorManager* errors = nullptr;
+  std::exception_ptr failure;
+  unsigned char block[kBlockBytes];
+};
+
+StreamDestination& DestinationOf(j_compress_ptr info) {
+  return *reinterpret_cast<StreamDestination*>(info->dest);
+}
+
+// Writes the first count bytes of the block; jumps out when the stream refuses.
+void WriteBlock(StreamDestination& destination, std::size_t count) {
+  try {
+    destination.stream->WriteBuffer(destination.block, count);
+    return;
+  } catch (...) {
+    destination.failure = std::current_exception();
+  }
+  std::longjmp(destination.errors->jump, 1);
+}
+
+extern "C" void InitDestination(j_compress_ptr info) {
+  StreamDestination& destination = DestinationOf(info);
+  destination.base.next_output_byte = destination.block;
+  destination.base.free_in_buffer = StreamDestination::kBlockBytes;
+}
+
+extern "C" boolean EmptyOutputBuffer(j_compress_ptr info) {
+  StreamDestination& destination = DestinationOf(info);
+  WriteBlock(destination, StreamDestination::kBlockBytes);  // libjpeg's contract: the whole block
+  InitDestination(info);
+  return TRUE;
+}
+
+extern "C" void TermDestination(j_compress_ptr info) {
+  StreamDestination& destination = DestinationOf(info);
+  WriteBlock(destination, StreamDestination::kBlockBytes - destination.base.free_in_buffer);
+}
+
+// Owns the compress object and the stream destination.
 struct CompressSession {
   jpeg_compress_struct info{};
   JumpingErrorManager errors{};
-  unsigned char* ownBuffer = nullptr;
-  unsigned char* output = nullptr;
-  unsigned long outputSize = 0;
+  StreamDestination destination;
   bool created = false;
 
   CompressSession() = default;
@@ -58,8 +97,6 @@ struct CompressSession {
   CompressSession& operator=(const CompressSession&) = delete;
   ~CompressSession() {
     if (created) jpeg_destroy_compress(&info);
-    if (output != ownBuffer) std::free(output);
-    std::free(ownBuffer);
   }
 };
 
@@ -106,14 +143,16 @@ bool RunCompression(CompressJob* job) {
   jpeg_compress_struct* info = &session->info;
   if (setjmp(session->errors.jump) != 0) return false;
 
-  // 1. The compress object with our error handling and a memory destination.
+  // 1. The compress object with our error handling and the stream destination.
   info->err = jpeg_std_error(&session->errors.base);
   session->errors.base.error_exit = ErrorExitByJump;
   session->errors.base.output_message = IgnoreMessage;
   jpeg_create_compress(info);
   session->created = true;
-  session->output = session->ownBuffer;
-  jpeg_mem_dest(info, &session->output, &session->outputSize);
+  session->destination.base.init_destination = InitDestination;
+  session->destination.base.empty_output_buffer = EmptyOutputBuffer;
+  session->destination.base.term_destination = TermDestination;
+  info->dest = &session->destination.base;
 
   // 2. An empty picture leaves the stream empty.
   if (job->width <= 0 || job->height <= 0) return true;
@@ -145,49 +184,38 @@ bool RunCompression(CompressJob* job) {
   return true;
 }
 
-// Runs the compression into session; the file's bytes are then
-// session.output[0, session.outputSize), or nothing for an empty picture.
-void Compress(std::int32_t width, std::int32_t height, JpegRowSource& source,
-              CompressSession& session) {
+// Compresses into the stream; nothing is written for an empty picture.
+void Compress(std::int32_t width, std::int32_t height, JpegRowSource& source, TStream& stream) {
   const bool empty = width <= 0 || height <= 0;
   const std::size_t rowBytes = empty ? 0 : static_cast<std::size_t>(width) * 3;
-  const std::size_t capacity =
-      std::min(rowBytes * static_cast<std::size_t>(empty ? 0 : height), kMaxInitialOutput) + 65536;
-  session.ownBuffer = static_cast<unsigned char*>(std::malloc(capacity));
-  if (session.ownBuffer == nullptr) throw EOutOfMemory();
-  session.outputSize = capacity;
-
   std::vector<JSAMPLE> strip(rowBytes * kStripRows);
-  CompressJob job{&session, width, height, &source, strip.data(), {}};
+  auto session = std::make_unique<CompressSession>();  // holds the 64 KiB output block
+  session->destination.stream = &stream;
+  session->destination.errors = &session->errors;
+  CompressJob job{session.get(), width, height, &source, strip.data(), {}};
   for (int r = 0; r < kStripRows; ++r)
     job.rows[r] = strip.data() + rowBytes * static_cast<std::size_t>(r);
-  if (!RunCompression(&job)) throw Exception(session.errors.message);
-  if (empty) session.outputSize = 0;
-}
-
-void Compress(const TBitmap& picture, CompressSession& session) {
-  BitmapRows rows(picture);
-  Compress(picture.Width(), picture.Height(), rows, session);
+  if (!RunCompression(&job)) {
+    if (session->destination.failure) std::rethrow_exception(session->destination.failure);
+    throw Exception(session->errors.message);
+  }
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> CompressJpeg(const TBitmap& picture) {
-  CompressSession session;
-  Compress(picture, session);
-  return std::vector<std::uint8_t>(session.output, session.output + session.outputSize);
+  TMemoryStream bytes;
+  WriteJpegFile(picture, bytes);
+  return std::move(bytes.Bytes());
 }
 
 void WriteJpegFile(const TBitmap& picture, TStream& stream) {
-  CompressSession session;
-  Compress(picture, session);
-  stream.WriteBuffer(session.output, session.outputSize);
+  BitmapRows rows(picture);
+  Compress(picture.Width(), picture.Height(), rows, stream);
 }
 
 void WriteJpegFile(std::int32_t width, std::int32_t height, JpegRowSource& rows, TStream& stream) {
-  CompressSession session;
-  Compress(width, height, rows, session);
-  stream.WriteBuffer(session.output, session.outputSize);
+  Compress(width, height, rows, stream);
 }
 
 }  // namespace snaplark

@@ -13,7 +13,8 @@ namespace snaplark {
 // raised as Exception with libjpeg's own message.
 std::vector<std::uint8_t> CompressJpeg(const TBitmap& picture);
 
-// Compresses the picture and writes the whole file to the stream in one call.
+// Compresses the picture and writes the file to the stream in 64 KiB blocks
+// as it is made; a refused write stops the compression and is raised again.
 void WriteJpegFile(const TBitmap& picture, TStream& stream);
 
 // Rows of a picture that is not held whole (a file being read), top to
@@ -26,7 +27,7 @@ class JpegRowSource {
 };
 
 // The same compression of a width x height picture (both above 0) taken from
-// the source a strip at a time; writes the whole file to the stream in one call.
+// the source a strip at a time, written to the stream as it is made.
 void WriteJpegFile(std::int32_t width, std::int32_t height, JpegRowSource& rows, TStream& stream);
 
 }  // namespace snaplark

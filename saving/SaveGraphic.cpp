@@ -25,7 +25,7 @@ void SaveGraphic(TBitmap& graphic, const std::string& fileName, std::uint8_t sav
     }
     case kSaveFormatJpeg: {
       AtomicFileStream file(fileName);
-      WriteJpegFile(graphic, file);  // compressed in memory, written in one call
+      WriteJpegFile(graphic, file);  // written block by block as it is compressed
       file.Commit();
       return;
     }

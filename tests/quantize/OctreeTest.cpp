@@ -182,10 +182,13 @@ namespace {
 
 TEST(CountColours, BitmapAndSortingAgree) {
   std::mt19937 rng(17);
+  // 640 x 481 is large enough for the bitmap's rows to be counted in two
+  // halves on two threads, and splits them unevenly.
+  for (const auto& [width, height] : {std::pair{300, 200}, std::pair{640, 481}})
   for (const testing::PictureKind kind :
        {testing::PictureKind::FewColours, testing::PictureKind::ManyColours,
         testing::PictureKind::TopByteOnly, testing::PictureKind::Clustered}) {
-    const TBitmap picture = testing::RandomPicture(rng, 300, 200, kind);
+    const TBitmap picture = testing::RandomPicture(rng, width, height, kind);
     const auto bitmap = CountColoursWithBitmap(picture.Pixels());
     const auto sorted = CountColoursBySorting(picture.Pixels());
     ASSERT_EQ(bitmap.size(), sorted.size());
@@ -199,7 +202,7 @@ TEST(CountColours, BitmapAndSortingAgree) {
       }
       total += bitmap[i].count;
     }
-    EXPECT_EQ(total, 300u * 200u);
+    EXPECT_EQ(total, static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height));
     std::set<TColor32> distinct;
     for (std::int32_t y = 0; y < picture.Height(); ++y) {
       for (std::int32_t x = 0; x < picture.Width(); ++x) {

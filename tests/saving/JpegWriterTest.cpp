@@ -156,5 +156,42 @@ TEST(JpegWriter, LibraryErrorsBecomeExceptionsWithLibjpegsMessage) {
   EXPECT_FALSE(CompressJpeg(MakeGradient(8, 8)).empty());
 }
 
+// Takes the first `limit` bytes, then refuses.
+class RefusingStream final : public TStream {
+ public:
+  explicit RefusingStream(std::size_t limit) : limit_(limit) {}
+  std::size_t Write(const void* buffer, std::size_t count) override {
+    const std::size_t taken = std::min(count, limit_ - bytes_.Bytes().size());
+    bytes_.WriteBuffer(buffer, taken);
+    return taken;
+  }
+  const std::vector<std::uint8_t>& Bytes() const { return bytes_.Bytes(); }
+
+ private:
+  std::size_t limit_;
+  TMemoryStream bytes_;
+};
+
+TEST(JpegWriter, StreamsTheFileAndStopsAtARefusedWrite) {
+  // Noise compresses badly: the file spans several of the writer's output blocks.
+  TBitmap noise = testing::MakePicture(400, 400, [](int x, int y) {
+    const auto v = static_cast<std::uint32_t>(x * 7919 + y * 104729);
+    return (v * 2654435761u) >> 8;
+  });
+  const std::vector<std::uint8_t> whole = CompressJpeg(noise);
+  ASSERT_GT(whole.size(), std::size_t{2} << 16);  // three blocks at least
+  TMemoryStream streamed;
+  WriteJpegFile(noise, streamed);
+  EXPECT_EQ(streamed.Bytes(), whole);
+
+  // Refused at the first block, in the middle, and at the last (partial) one.
+  for (const std::size_t limit : {std::size_t{0}, std::size_t{100000}, whole.size() - 1}) {
+    RefusingStream stream(limit);
+    EXPECT_THROW(WriteJpegFile(noise, stream), EWriteError) << limit;
+    EXPECT_TRUE(std::equal(stream.Bytes().begin(), stream.Bytes().end(), whole.begin())) << limit;
+  }
+  EXPECT_EQ(CompressJpeg(noise), whole) << "the writer is usable again after the error";
+}
+
 }  // namespace
 }  // namespace snaplark

@@ -1,0 +1,25 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "imaging/TBitmap.h"
+
+namespace snaplark {
+
+// Decodes the PNG that screenshots are usually saved as (8-bit RGB, not
+// interlaced, no transparency) in one piece: the IDAT chunks gathered, the
+// zlib stream inflated by libdeflate into the tail of the picture's own
+// buffer, each row unfiltered and widened to B, G, R, 0 in place. The pixels
+// are those libpng gives. Returns false for any other kind of file and for
+// anything unusual or damaged (a bad CRC, missing or extra image data, an
+// unknown critical chunk): libpng then reads the file as before. The picture
+// may have been resized when it returns false.
+bool DecodeRgbPngQuickly(const std::string& fileName, TBitmap& picture);
+// The same for a whole file's bytes.
+bool DecodeRgbPngQuickly(const std::uint8_t* data, std::size_t size, TBitmap& picture);
+
+// Whether this build has the quick decoder (libdeflate was found).
+bool HaveQuickPngDecoder();
+
+}  // namespace snaplark

@@ -1,0 +1,84 @@
+#include "imaging/LargeBlock.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace snaplark {
+
+namespace {
+
+#if defined(__linux__)
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+std::size_t RoundUp(std::size_t bytes, std::size_t to) { return (bytes + to - 1) / to * to; }
+
+// Maps bytes (a multiple of 2 MiB) at a 2 MiB boundary by mapping one huge
+// page more and unmapping the ends; nullptr when the kernel refuses.
+void* MapAligned(std::size_t bytes) {
+  const std::size_t spare = bytes + kHugePage;
+  void* raw = ::mmap(nullptr, spare, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t aligned = RoundUp(start, kHugePage);
+  const std::size_t head = aligned - start;
+  const std::size_t tail = spare - head - bytes;
+  if (head != 0) ::munmap(raw, head);
+  if (tail != 0) ::munmap(reinterpret_cast<void*>(aligned + bytes), tail);
+  void* block = reinterpret_cast<void*>(aligned);
+  // Only advice: without transparent huge pages the block is still good.
+  ::madvise(block, bytes, MADV_HUGEPAGE);
+  return block;
+}
+#endif
+
+}  // namespace
+
+void* LargeBlock::Allocate(std::size_t bytes, bool& mapped) {
+  mapped = false;
+#if defined(__linux__)
+  if (bytes >= kHugePageThreshold) {
+    const std::size_t rounded = RoundUp(bytes, kHugePage);
+    if (rounded < bytes) throw std::bad_alloc();
+    void* block = MapAligned(rounded);
+    if (block == nullptr) throw std::bad_alloc();
+    mapped = true;
+    return block;
+  }
+#endif
+  void* block = std::malloc(bytes == 0 ? 1 : bytes);
+  if (block == nullptr) throw std::bad_alloc();
+  return block;
+}
+
+void LargeBlock::Free(void* block, std::size_t bytes, bool mapped) noexcept {
+  if (block == nullptr) return;
+#if defined(__linux__)
+  if (mapped) {
+    ::munmap(block, RoundUp(bytes, kHugePage));
+    return;
+  }
+#else
+  (void)bytes;
+  (void)mapped;
+#endif
+  std::free(block);
+}
+
+LargeBlock::LargeBlock(std::size_t bytes) : size_(bytes) {
+  if (bytes == 0) return;
+  bool mapped = false;
+  data_ = Allocate(bytes, mapped);
+  mapped_ = mapped ? 1 : 0;
+}
+
+void LargeBlock::Release() noexcept {
+  Free(data_, size_, mapped_ != 0);
+  data_ = nullptr;
+}
+
+}  // namespace snaplark

@@ -1,0 +1,98 @@
+#pragma once
+#include <cstddef>
+#include <utility>
+
+namespace snaplark {
+
+// Memory for the big buffers (pictures, index maps, capture bands, output
+// buffers). On this platform a fresh 4 KiB page costs about 13 us to fault in,
+// so a block of kHugePageThreshold bytes or more is mapped on its own, aligned
+// to 2 MiB and asked for transparent huge pages: an 8 MiB picture then faults
+// in four times instead of 2,048 times, and one 2 MiB fault costs less than
+// the 64 small ones of a 256 KiB block. Smaller blocks come from the heap.
+// The contents are unspecified: callers write every byte they read.
+class LargeBlock {
+ public:
+  static constexpr std::size_t kHugePageThreshold = std::size_t{256} << 10;
+
+  // The raw calls behind it, for LargeBlockAllocator: Allocate throws
+  // std::bad_alloc; Free takes the size given to Allocate.
+  static void* Allocate(std::size_t bytes, bool& mapped);
+  static void Free(void* block, std::size_t bytes, bool mapped) noexcept;
+
+  LargeBlock() = default;
+  // Throws std::bad_alloc when the memory cannot be had.
+  explicit LargeBlock(std::size_t bytes);
+  ~LargeBlock() { Release(); }
+  LargeBlock(const LargeBlock&) = delete;
+  LargeBlock& operator=(const LargeBlock&) = delete;
+  LargeBlock(LargeBlock&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+        mapped_(std::exchange(other.mapped_, 0)) {}
+  LargeBlock& operator=(LargeBlock&& other) noexcept {
+    if (this != &other) {
+      Release();
+      data_ = std::exchange(other.data_, nullptr);
+      size_ = std::exchange(other.size_, 0);
+      mapped_ = std::exchange(other.mapped_, 0);
+    }
+    return *this;
+  }
+
+  void* Data() const { return data_; }
+  std::size_t Size() const { return size_; }
+  // True when the block is fresh from the kernel and so already all zero.
+  bool ZeroFilled() const { return mapped_ != 0; }
+
+ private:
+  void Release() noexcept;
+
+  void* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t mapped_ = 0;  // 1 for a mapped block, 0 for a heap block
+};
+
+// An uninitialised array of T in a LargeBlock (T trivially constructible).
+template <typename T>
+class LargeArray {
+ public:
+  LargeArray() = default;
+  explicit LargeArray(std::size_t count) : block_(count * sizeof(T)), count_(count) {}
+  LargeArray(LargeArray&& other) noexcept
+      : block_(std::move(other.block_)), count_(std::exchange(other.count_, 0)) {}
+  LargeArray& operator=(LargeArray&& other) noexcept {
+    block_ = std::move(other.block_);
+    count_ = std::exchange(other.count_, 0);
+    return *this;
+  }
+
+  T* Data() const { return static_cast<T*>(block_.Data()); }
+  std::size_t Count() const { return count_; }
+  T& operator[](std::size_t i) const { return Data()[i]; }
+  bool ZeroFilled() const { return block_.ZeroFilled(); }
+
+ private:
+  LargeBlock block_;
+  std::size_t count_ = 0;
+};
+
+// A standard allocator over LargeBlock, for the big vectors of a pass.
+template <typename T>
+struct LargeBlockAllocator {
+  using value_type = T;
+  LargeBlockAllocator() = default;
+  template <typename U>
+  LargeBlockAllocator(const LargeBlockAllocator<U>&) noexcept {}  // NOLINT: converting, as allocators are
+  T* allocate(std::size_t count) {
+    bool mapped = false;
+    return static_cast<T*>(LargeBlock::Allocate(count * sizeof(T), mapped));
+  }
+  void deallocate(T* block, std::size_t count) noexcept {
+    // Blocks of a size at or above the threshold are always mapped.
+    LargeBlock::Free(block, count * sizeof(T), count * sizeof(T) >= LargeBlock::kHugePageThreshold);
+  }
+  template <typename U>
+  bool operator==(const LargeBlockAllocator<U>&) const noexcept { return true; }
+};
+
+}  // namespace snaplark

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "imaging/LargeBlock.h"
+#include "imaging/PixelBuffer.h"
+
+namespace snaplark {
+namespace {
+
+TEST(LargeBlock, BigBlocksAreHugePageAlignedAndZeroSmallOnesComeFromTheHeap) {
+  constexpr std::size_t kHuge = std::size_t{2} << 20;
+  for (const std::size_t bytes : {std::size_t{1}, LargeBlock::kHugePageThreshold - 1,
+                                  LargeBlock::kHugePageThreshold, kHuge + 3, std::size_t{9} << 20}) {
+    LargeBlock block(bytes);
+    ASSERT_NE(block.Data(), nullptr);
+    EXPECT_EQ(block.Size(), bytes);
+    auto* bytesOf = static_cast<std::uint8_t*>(block.Data());
+    if (bytes >= LargeBlock::kHugePageThreshold) {
+#if defined(__linux__)
+      EXPECT_TRUE(block.ZeroFilled()) << bytes;
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block.Data()) % kHuge, 0u) << bytes;
+#endif
+    }
+    if (block.ZeroFilled()) {
+      for (std::size_t i = 0; i < bytes; i += 4093) ASSERT_EQ(bytesOf[i], 0) << i;
+      EXPECT_EQ(bytesOf[bytes - 1], 0);
+    }
+    std::memset(block.Data(), 0xA5, bytes);  // every byte is ours to write
+    EXPECT_EQ(bytesOf[bytes - 1], 0xA5);
+  }
+}
+
+TEST(LargeBlock, MovingHandsTheMemoryOver) {
+  LargeArray<std::uint32_t> first(std::size_t{1} << 20);
+  first[12345] = 7;
+  LargeArray<std::uint32_t> second(std::move(first));
+  EXPECT_EQ(first.Data(), nullptr);
+  EXPECT_EQ(first.Count(), 0u);
+  EXPECT_EQ(second[12345], 7u);
+  first = std::move(second);
+  EXPECT_EQ(first[12345], 7u);
+  EXPECT_EQ(second.Data(), nullptr);
+}
+
+// SetSize promises zeros whether the storage is fresh, reused or regrown.
+TEST(PixelBuffer, SetSizeGivesZerosAfterEarlierContents) {
+  PixelBuffer pixels;
+  for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{1000, 1000}, std::pair{16, 16},
+                                      std::pair{2000, 1200}, std::pair{1920, 1080}}) {
+    pixels.SetSize(width, height);
+    for (std::size_t i = 0; i < pixels.PixelCount(); ++i) ASSERT_EQ(pixels.Bits()[i], 0u) << i;
+    std::memset(pixels.Bits(), 0xFF, pixels.PixelCount() * sizeof(TColor32));
+  }
+  PixelBuffer copy(pixels);
+  EXPECT_TRUE(copy == pixels);
+}
+
+}  // namespace
+}  // namespace snaplark
