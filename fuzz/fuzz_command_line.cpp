@@ -18,6 +18,16 @@ using namespace snaplark;
 
 namespace {
 
+void EmptyFolder(const std::string& folder) {
+  if (DIR* dir = ::opendir(folder.c_str())) {
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") ::unlink((folder + "/" + name).c_str());
+    }
+    ::closedir(dir);
+  }
+}
+
 const std::string& PrivateFolder() {
   static const std::string folder = [] {
     char pattern[] = "/tmp/snaplark-fuzz-cli-XXXXXX";
@@ -27,19 +37,14 @@ const std::string& PrivateFolder() {
     const int null = ::open("/dev/null", O_RDWR);
     ::dup2(null, 0);
     ::dup2(null, 1);
-    return std::string(pattern);
+    static std::string made = pattern;
+    std::atexit([] {
+      EmptyFolder(made);
+      ::rmdir(made.c_str());
+    });
+    return made;
   }();
   return folder;
-}
-
-void EmptyFolder(const std::string& folder) {
-  if (DIR* dir = ::opendir(folder.c_str())) {
-    while (const dirent* entry = ::readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != "..") ::unlink((folder + "/" + name).c_str());
-    }
-    ::closedir(dir);
-  }
 }
 
 }  // namespace
