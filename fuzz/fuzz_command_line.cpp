@@ -18,19 +18,6 @@ using namespace snaplark;
 
 namespace {
 
-const std::string& PrivateFolder() {
-  static const std::string folder = [] {
-    char pattern[] = "/tmp/snaplark-fuzz-cli-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr || ::chdir(pattern) != 0) std::abort();
-    // Standard input gives nothing and standard output goes nowhere.
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 0);
-    ::dup2(null, 1);
-    return std::string(pattern);
-  }();
-  return folder;
-}
-
 void EmptyFolder(const std::string& folder) {
   if (DIR* dir = ::opendir(folder.c_str())) {
     while (const dirent* entry = ::readdir(dir)) {
@@ -39,6 +26,24 @@ void EmptyFolder(const std::string& folder) {
     }
     ::closedir(dir);
   }
+}
+
+const std::string& PrivateFolder() {
+  static const std::string folder = [] {
+    char pattern[] = "/tmp/snaplark-fuzz-cli-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr || ::chdir(pattern) != 0) std::abort();
+    // Standard input gives nothing and standard output goes nowhere.
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    static std::string made = pattern;
+    std::atexit([] {
+      EmptyFolder(made);
+      ::rmdir(made.c_str());
+    });
+    return made;
+  }();
+  return folder;
 }
 
 }  // namespace

@@ -16,9 +16,18 @@ namespace {
 
 const std::string& FilePath() {
   static const std::string path = [] {
-    char folder[] = "/tmp/snaplark-fuzz-ini-XXXXXX";
-    if (::mkdtemp(folder) == nullptr) std::abort();
-    return std::string(folder) + "/snaplark.INI";
+    // In memory where there is a tmpfs: every write syncs the file and its folder.
+    char inMemory[] = "/dev/shm/snaplark-fuzz-ini-XXXXXX";
+    char onDisk[] = "/tmp/snaplark-fuzz-ini-XXXXXX";
+    char* folder = ::mkdtemp(inMemory);
+    if (folder == nullptr) folder = ::mkdtemp(onDisk);
+    if (folder == nullptr) std::abort();
+    static std::string made = folder;
+    std::atexit([] {
+      ::unlink((made + "/snaplark.INI").c_str());
+      ::rmdir(made.c_str());
+    });
+    return made + "/snaplark.INI";
   }();
   return path;
 }

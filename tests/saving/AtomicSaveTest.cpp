@@ -19,6 +19,7 @@ namespace {
 
 using testing::FileExists;
 using testing::MakeGradient;
+using testing::MessageOf;
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
@@ -47,15 +48,6 @@ class FileSizeLimit {
   rlimit saved_{};
   sighandler_t previousHandler_ = SIG_DFL;
 };
-
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Exception& error) {
-    return error.what();
-  }
-  return "(no error)";
-}
 
 TEST(AtomicSave, ReplacesAnExistingFileAndLeavesNoTemporaryFile) {
   TempDir dir;

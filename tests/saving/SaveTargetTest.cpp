@@ -24,20 +24,12 @@ namespace snaplark {
 namespace {
 
 using testing::MakeGradient;
+using testing::MessageOf;
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
 
 constexpr std::size_t kBmpBytes = 54 + 4 * 4 * 4;  // a 4x4 picture
-
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Exception& error) {
-    return error.what();
-  }
-  return "(no error)";
-}
 
 // Runs `body` in a child process and returns its exit code; 77 means "cannot
 // be set up here" and skips.

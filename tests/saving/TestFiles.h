@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "imaging/Exceptions.h"
 #include "imaging/TBitmap.h"
 
 namespace snaplark::testing {
@@ -56,6 +58,16 @@ inline std::vector<std::uint8_t> ReadBytes(const std::string& fileName) {
 
 inline void WriteBytes(const std::string& fileName, const std::string& text) {
   std::ofstream(fileName, std::ios::binary) << text;
+}
+
+// The message of the Exception an action raises, or "(no error)".
+inline std::string MessageOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Exception& error) {
+    return error.what();
+  }
+  return "(no error)";
 }
 
 inline bool FileExists(const std::string& fileName) { return ::access(fileName.c_str(), F_OK) == 0; }
