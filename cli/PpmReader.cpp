@@ -130,7 +130,7 @@ PpmResult PpmFile::Open(const InputFile& input, std::unique_ptr<PpmFile>& file) 
 void PpmFile::ReadPixelBytes(std::uint8_t* target, std::size_t count) {
   // Pixels already in the first chunk come first; then straight from the file.
   const std::size_t buffered = std::min(count, chunk_.size() - chunkPos_);
-  std::memcpy(target, chunk_.data() + chunkPos_, buffered);
+  if (buffered > 0) std::memcpy(target, chunk_.data() + chunkPos_, buffered);
   chunkPos_ += buffered;
   if (chunkPos_ == chunk_.size() && !chunk_.empty()) {
     chunk_.clear();

@@ -30,7 +30,8 @@ TEST(DurableSave, SyncsTheFileThenRenamesThenSyncsTheFolder) {
   if (::system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
   TempDir dir;
   WriteBytes(dir.File("in.ppm"), std::string("P6 2 1 255\n") + "abcdef");
-  const std::string command = "strace -qq -f -o " + dir.File("trace") +
+  // LeakSanitizer cannot run under ptrace; its leak check is off for this run.
+  const std::string command = "ASAN_OPTIONS=detect_leaks=0 strace -qq -f -o " + dir.File("trace") +
                               " -e trace=openat,fsync,fdatasync,rename,renameat,renameat2 " +
                               SNAPLARK_PROGRAM " convert " + dir.File("in.ppm") + " " +
                               dir.File("out.bmp");

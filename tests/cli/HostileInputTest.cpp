@@ -2,6 +2,8 @@
 // huge, run through the real `snaplark convert` with a time limit (a
 // reader that waits for ever fails the test instead of hanging it).
 #include <gtest/gtest.h>
+
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -80,6 +82,8 @@ std::vector<Sample> Samples() {
 // Through a pipe ("-") and through a FIFO, every format converts to exactly
 // what the same picture in a regular file gives.
 TEST(HostileInput, PipesAndFifosGiveWhatRegularFilesGive) {
+  // A program that stops reading early must fail its check, not end this test.
+  std::signal(SIGPIPE, SIG_IGN);
   TempDir dir;
   ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
   std::vector<Sample> samples = Samples();
@@ -156,6 +160,15 @@ std::string PngHeader(std::uint32_t width, std::uint32_t height, char colourType
 
 // One limit for every reader, from the header, with one message; nothing is
 // allocated for the picture (the command runs with 1.5 GB of address space).
+// A cap on the address space, so that a reader that allocates before it checks
+// fails here. AddressSanitizer reserves terabytes of shadow memory and cannot
+// start under one; there a too-large allocation fails the run anyway.
+#if defined(__SANITIZE_ADDRESS__)
+const std::string kMemoryCap;
+#else
+const std::string kMemoryCap = "ulimit -v 1500000; ";
+#endif
+
 TEST(HostileInput, PicturesOverTheSizeLimitAreRefusedFromTheirHeader) {
   TempDir dir;
   const std::vector<Sample> huge = {
@@ -174,7 +187,7 @@ TEST(HostileInput, PicturesOverTheSizeLimitAreRefusedFromTheirHeader) {
     WriteBytes(dir.File(sample.name), sample.bytes);
     for (const std::string& how : {"\"$SNAPLARK\" convert " + dir.File(sample.name),
                                    "cat " + dir.File(sample.name) + " | \"$SNAPLARK\" convert -"}) {
-      const Outcome outcome = Shell(dir, "ulimit -v 1500000; " + how + " " + dir.File("out.bmp"));
+      const Outcome outcome = Shell(dir, kMemoryCap + how + " " + dir.File("out.bmp"));
       EXPECT_EQ(outcome.code, 1) << how << ": " << outcome.err;
       EXPECT_NE(outcome.err.find(": the picture is too large ("), std::string::npos) << how << ": " << outcome.err;
     }
