@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <csignal>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -89,7 +91,10 @@ TEST(PpmToJpeg, RefusesTruncatedInputAndPassesOnOthers) {
   WriteBytes(dir.File("text.ppm"), "P3\n1 1\n255\n1 2 3\n");
   EXPECT_FALSE(ConvertPpmToJpeg(dir.File("text.ppm"), dir.File("out.jpg")));
   ASSERT_EQ(::mkfifo(dir.File("pipe.ppm").c_str(), 0600), 0);
-  // Opening a FIFO blocks until a writer comes: give it one with the whole picture.
+  // Opening a FIFO blocks until a writer comes: give it one with the whole
+  // picture. The reader may close the FIFO before taking it all; that must not
+  // end this test with SIGPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
   std::thread writer([&] { WriteBytes(dir.File("pipe.ppm"), full); });
   EXPECT_FALSE(ConvertPpmToJpeg(dir.File("pipe.ppm"), dir.File("out.jpg")));
   writer.join();
