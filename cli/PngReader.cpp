@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "cli/OpenFile.h"
+
 namespace snaplark {
 
 namespace {
@@ -69,7 +71,7 @@ bool Decode(ReadSession& session, std::FILE* file, TBitmap& picture,
 }  // namespace
 
 PngResult ReadPlainPng(const std::string& fileName, TBitmap& picture) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "rbe"));
+  std::unique_ptr<std::FILE, FileCloser> file(OpenStreamForReading(fileName));
   if (!file) return PngResult::kNotPlain;
   png_byte signature[8] = {};
   if (std::fread(signature, 1, sizeof signature, file.get()) != sizeof signature ||

@@ -1,6 +1,5 @@
 #include "cli/PpmReader.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cli/OpenFile.h"
 #include "imaging/Exceptions.h"
 
 namespace snaplark {
@@ -24,9 +24,11 @@ constexpr std::int64_t kMaxSide = 1 << 20;
 
 // Reads until count bytes or the end; returns the bytes read, or -1 on error.
 ssize_t ReadUpTo(int fd, std::uint8_t* buffer, std::size_t count) {
+  // Windows reads at most 2^31 - 1 bytes a call.
+  constexpr std::size_t kLargestRead = std::size_t{1} << 30;
   std::size_t done = 0;
   while (done < count) {
-    const ssize_t n = ::read(fd, buffer + done, count - done);
+    const auto n = ::read(fd, buffer + done, static_cast<unsigned>(std::min(count - done, kLargestRead)));
     if (n < 0) {
       if (errno == EINTR) continue;
       return -1;
@@ -71,7 +73,7 @@ struct HeaderParser {
 }  // namespace
 
 PpmResult PpmFile::Open(const std::string& fileName, std::unique_ptr<PpmFile>& file) {
-  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenForReading(fileName);
   if (fd < 0) Fail(fileName, std::strerror(errno));
   std::unique_ptr<PpmFile> opened(new PpmFile(fileName, fd));
 

@@ -22,3 +22,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Static libraries only: the program is one file with no DLLs beyond Windows' own.
 set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+# FindZLIB would take the import library libz.dll.a; the static one is wanted.
+set(ZLIB_LIBRARY /usr/${SNAPLARK_MINGW_TRIPLE}/lib/libz.a CACHE FILEPATH "zlib, static")
+set(ZLIB_INCLUDE_DIR /usr/${SNAPLARK_MINGW_TRIPLE}/include CACHE PATH "zlib's headers")

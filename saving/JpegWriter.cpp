@@ -155,7 +155,7 @@ void Compress(std::int32_t width, std::int32_t height, JpegRowSource& source,
       std::min(rowBytes * static_cast<std::size_t>(empty ? 0 : height), kMaxInitialOutput) + 65536;
   session.ownBuffer = static_cast<unsigned char*>(std::malloc(capacity));
   if (session.ownBuffer == nullptr) throw EOutOfMemory();
-  session.outputSize = capacity;
+  session.outputSize = static_cast<unsigned long>(capacity);  // capacity is far below 4 GiB
 
   std::vector<JSAMPLE> strip(rowBytes * kStripRows);
   CompressJob job{&session, width, height, &source, strip.data(), {}};

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# snaplark.exe convert under Wine writes exactly the bytes the Linux build
+# writes, for every sample picture read as PNG (libpng), as binary PPM (our
+# reader) and as BMP (WIC on Windows, Qt on Linux), saved as BMP, JPEG and GIF.
+# Usage: convert-identity.sh LINUX_SNAPLARK_CLI SNAPLARK_EXE IMAGES_DIR PPM_DIR
+set -euo pipefail
+linux=$1 windows=$2 images=$3 ppms=$4
+wine_run="$(cd "$(dirname "$0")/../.." && pwd)/scripts/wine-run"
+[ -x "$linux" ] || { echo "no Linux build at $linux (build it first)" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+failures=0 compared=0
+for png in "$images"/*.png; do
+  name=$(basename "$png" .png)
+  "$linux" convert "$png" "$name.bmp"
+  inputs=("$png" "$ppms/$name.ppm" "$work/$name.bmp")
+  for input in "${inputs[@]}"; do
+    [ -f "$input" ] || { echo "missing input $input" >&2; exit 1; }
+    kind=${input##*.}
+    for format in bmp jpg gif; do
+      "$linux" convert "$input" "linux-$name-$kind.$format"
+      "$wine_run" "$windows" convert "$input" "windows-$name-$kind.$format"
+      compared=$((compared + 1))
+      if cmp -s "linux-$name-$kind.$format" "windows-$name-$kind.$format"; then
+        echo "same bytes: $name.$kind -> $format ($(stat -c %s "linux-$name-$kind.$format") bytes)"
+      else
+        echo "DIFFERENT: $name.$kind -> $format" >&2
+        cmp "linux-$name-$kind.$format" "windows-$name-$kind.$format" >&2 || true
+        failures=$((failures + 1))
+      fi
+    done
+  done
+done
+[ $compared -gt 0 ] || { echo "no pictures in $images" >&2; exit 1; }
+echo "$compared conversions compared, $failures different"
+[ $failures -eq 0 ]
