@@ -65,3 +65,7 @@ snaplark_test(win32_desktop_tests LABELS wine TIMEOUT 300
   SOURCES ${tests}/windows/Win32DesktopTest.cpp ${tests}/windows/KnownWindows.cpp
   LIBS snaplark_platform)
 add_dependencies(win32_desktop_tests snaplark)
+
+snaplark_test(atomic_file_win32_tests LABELS wine unit
+  SOURCES ${tests}/windows/AtomicFileWin32Test.cpp
+  LIBS snaplark_saving)

@@ -9,6 +9,7 @@
 #include "SnaplarkProcess.h"
 #include "platform/win32/Win32Capture.h"
 #include "platform/win32/Win32Highlight.h"
+#include "platform/win32/Win32HotKeys.h"
 
 namespace snaplark::testing {
 namespace {
@@ -176,6 +177,30 @@ TEST_F(Win32Desktop, FrameInvertsTheThreePixelBandAndTheSecondDrawRestoresIt) {
     }
   }
   EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace
+}  // namespace snaplark::testing
+
+namespace snaplark::testing {
+namespace {
+
+// A key another holder has registered is refused, and free again once that
+// holder lets it go. (Presses are not simulated: Wine delivers hot keys only
+// while one of its own windows has the X focus.)
+TEST(Win32HotKeys, AKeyHeldElsewhereIsRefusedUntilReleased) {
+  constexpr int kPauseId = 51657;
+  constexpr int kPrintId = 51658;
+  win32::Win32HotKeys holder;
+  win32::Win32HotKeys second;
+  ASSERT_TRUE(holder.RegisterHotKey(kPauseId, HotKey::Pause));
+  ASSERT_TRUE(holder.RegisterHotKey(kPrintId, HotKey::PrintScreen));
+  EXPECT_FALSE(second.RegisterHotKey(kPrintId, HotKey::PrintScreen));
+  holder.UnregisterHotKey(kPrintId);
+  EXPECT_TRUE(second.RegisterHotKey(kPrintId, HotKey::PrintScreen));
+  EXPECT_TRUE(second.TakeHotKeyPresses().empty());
+  second.UnregisterHotKey(kPrintId);
+  holder.UnregisterHotKey(kPauseId);
 }
 
 }  // namespace

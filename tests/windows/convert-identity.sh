@@ -33,6 +33,18 @@ for png in "$images"/*.png; do
     done
   done
 done
+# Standard output is binary: "-o -" gives the same bytes as a file.
+for format in bmp gif; do
+  "$linux" convert "$images/term_ls_1080.png" - -f $format >"linux-stdout.$format"
+  "$wine_run" "$windows" convert "$images/term_ls_1080.png" - -f $format >"windows-stdout.$format"
+  compared=$((compared + 1))
+  if cmp -s "linux-stdout.$format" "windows-stdout.$format"; then
+    echo "same bytes: term_ls_1080.png -> standard output as $format"
+  else
+    echo "DIFFERENT: term_ls_1080.png -> standard output as $format" >&2
+    failures=$((failures + 1))
+  fi
+done
 [ $compared -gt 0 ] || { echo "no pictures in $images" >&2; exit 1; }
 echo "$compared conversions compared, $failures different"
 [ $failures -eq 0 ]
