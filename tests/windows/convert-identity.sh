@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# snaplark.exe convert under Wine writes exactly the bytes the Linux build
-# writes, for every sample picture read as PNG (libpng), as binary PPM (our
+# snaplark.exe under Wine answers as the Linux build does, and its convert
+# writes exactly the bytes the Linux build writes, for every sample picture read as PNG (libpng), as binary PPM (our
 # reader) and as BMP (WIC on Windows, Qt on Linux), saved as BMP, JPEG and GIF.
 # Usage: convert-identity.sh LINUX_SNAPLARK_CLI SNAPLARK_EXE IMAGES_DIR PPM_DIR
 set -euo pipefail
@@ -12,6 +12,24 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 
 failures=0 compared=0
+# The same words and exit codes as on Linux.
+for args in "--version" "--help" "bogus" "convert" "convert missing.png out.gif"; do
+  linux_code=0 windows_code=0
+  # shellcheck disable=SC2086
+  "$linux" $args >linux.out 2>linux.err || linux_code=$?
+  # shellcheck disable=SC2086
+  "$wine_run" "$windows" $args >windows.out 2>windows.err || windows_code=$?
+  # Standard error is a text stream on Windows: its lines end in CR LF.
+  tr -d '\r' <windows.err >windows.err.lf
+  if [ $linux_code -ne $windows_code ] || ! cmp -s linux.out windows.out || ! cmp -s linux.err windows.err.lf; then
+    echo "DIFFERENT: snaplark $args (exit $linux_code vs $windows_code)" >&2
+    diff linux.out windows.out >&2 || true
+    diff linux.err windows.err.lf >&2 || true
+    failures=$((failures + 1))
+  else
+    echo "same output and exit code $linux_code: snaplark $args"
+  fi
+done
 for png in "$images"/*.png; do
   name=$(basename "$png" .png)
   "$linux" convert "$png" "$name.bmp"
