@@ -57,6 +57,6 @@ add_executable(snaplark cli/win32/WinMain.cpp cli/win32/snaplark.rc)
 target_link_libraries(snaplark PRIVATE snaplark_warnings snaplark_cli snaplark_platform_win32)
 # wmain: the arguments as UTF-16.
 target_link_options(snaplark PRIVATE -municode)
-set_target_properties(snaplark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SNAPLARK_BIN_DIR})
+# snaplark.exe stays beside the test programs, which start it from there.
 
 include(${CMAKE_CURRENT_LIST_DIR}/WindowsTests.cmake)
