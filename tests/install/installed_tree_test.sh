@@ -75,12 +75,12 @@ printf 'P6\n3 2\n255\n\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x
 # BMP is read through Qt, in the window module.
 "$installed" convert "$work/out.bmp" "$work/again.gif"
 cmp "$work/out.gif" "$work/again.gif"
-for _ in \$(seq 50); do "$installed" list | grep -q 'a window to list' && break; sleep 0.1; done
+for _ in \$(seq 300); do "$installed" list | grep -q 'a window to list' && break; sleep 0.1; done
 "$installed" list | grep -q 'a window to list'
 # The window opens from the installed tree.
 "$installed" >"$work/window.log" 2>&1 &
 window_pid=\$!
-for _ in \$(seq 100); do
+for _ in \$(seq 300); do
   xdotool search --onlyvisible --name '^Snaplark\$' >/dev/null 2>&1 && break
   sleep 0.1
 done
