@@ -98,24 +98,29 @@ PngResult ReadPlainPngWithLibpng(const std::uint8_t* data, std::size_t size, TBi
   return Decode(session, input, picture, rows) ? PngResult::kRead : PngResult::kNotPlain;
 }
 
-PngResult ReadPlainPng(const std::string& fileName, TBitmap& picture) {
+namespace {
+
+// Reads the named file whole and hands its bytes to `read`; a file that
+// cannot be read gives kNotPlain.
+PngResult ReadNamedFile(const std::string& fileName, TBitmap& picture,
+                        PngResult (*read)(const std::uint8_t*, std::size_t, TBitmap&)) {
   try {
     InputFile file(fileName);
     const InputBytes bytes = file.ReadAll();
-    return ReadPlainPng(bytes.Data(), bytes.Size(), picture);
+    return read(bytes.Data(), bytes.Size(), picture);
   } catch (const Exception&) {
     return PngResult::kNotPlain;
   }
 }
 
+}  // namespace
+
+PngResult ReadPlainPng(const std::string& fileName, TBitmap& picture) {
+  return ReadNamedFile(fileName, picture, &ReadPlainPng);
+}
+
 PngResult ReadPlainPngWithLibpng(const std::string& fileName, TBitmap& picture) {
-  try {
-    InputFile file(fileName);
-    const InputBytes bytes = file.ReadAll();
-    return ReadPlainPngWithLibpng(bytes.Data(), bytes.Size(), picture);
-  } catch (const Exception&) {
-    return PngResult::kNotPlain;
-  }
+  return ReadNamedFile(fileName, picture, &ReadPlainPngWithLibpng);
 }
 
 }  // namespace snaplark
