@@ -67,10 +67,11 @@ struct Header {
   std::uint32_t height = 0;
 };
 
-// Checks the chunk layout and gathers the IDAT data at the front of the
-// buffer; returns the size of the zlib stream, 0 when the file is not one
-// this decoder takes.
-std::size_t GatherImageData(std::uint8_t* file, std::size_t size, Header& header) {
+// Checks the chunk layout and gathers the IDAT data into `stream` (which may
+// be `file` itself: the data only moves forward); returns the size of the
+// zlib stream, 0 when the file is not one this decoder takes.
+std::size_t GatherImageData(const std::uint8_t* file, std::size_t size, Header& header,
+                            std::uint8_t* stream) {
   if (size < 8 || std::memcmp(file, kSignature, 8) != 0) return 0;
   std::size_t at = 8;
   std::size_t gathered = 0;
@@ -103,7 +104,7 @@ std::size_t GatherImageData(std::uint8_t* file, std::size_t size, Header& header
     } else if (IsChunk(type, "IDAT")) {
       if (imageDataDone) return 0;
       inImageData = true;
-      std::memmove(file + gathered, data, length);  // gathered never passes data
+      std::memmove(stream + gathered, data, length);  // gathered never passes data
       gathered += length;
     } else {
       if (inImageData) imageDataDone = true;
@@ -201,8 +202,9 @@ bool Unfilter(std::uint8_t filter, const std::uint8_t* raw, const std::uint8_t* 
   }
 }
 
-// Decodes a whole file held in `file`, whose image data it gathers in place.
-bool DecodeOwnedBytes(LargeArray<std::uint8_t>& file, TBitmap& picture);
+// Decodes the gathered zlib stream of a file whose header has been checked.
+bool DecodeStream(const std::uint8_t* stream, std::size_t streamBytes, const Header& header,
+                  TBitmap& picture);
 
 }  // namespace
 
@@ -211,23 +213,24 @@ bool HaveQuickPngDecoder() { return true; }
 bool DecodeRgbPngQuickly(const std::string& fileName, TBitmap& picture) {
   LargeArray<std::uint8_t> file;
   if (!ReadWholeFile(fileName, file)) return false;
-  return DecodeOwnedBytes(file, picture);
+  Header header;
+  const std::size_t streamBytes = GatherImageData(file.Data(), file.Count(), header, file.Data());
+  return streamBytes != 0 && DecodeStream(file.Data(), streamBytes, header, picture);
 }
 
 bool DecodeRgbPngQuickly(const std::uint8_t* data, std::size_t size, TBitmap& picture) {
   if (size == 0 || size > kLargestPictureBytes) return false;
-  LargeArray<std::uint8_t> file(size);
-  std::memcpy(file.Data(), data, size);
-  return DecodeOwnedBytes(file, picture);
+  // The stream is gathered straight out of the caller's bytes.
+  LargeArray<std::uint8_t> stream(size);
+  Header header;
+  const std::size_t streamBytes = GatherImageData(data, size, header, stream.Data());
+  return streamBytes != 0 && DecodeStream(stream.Data(), streamBytes, header, picture);
 }
 
 namespace {
 
-bool DecodeOwnedBytes(LargeArray<std::uint8_t>& file, TBitmap& picture) {
-  Header header;
-  const std::size_t streamBytes = GatherImageData(file.Data(), file.Count(), header);
-  if (streamBytes == 0) return false;
-
+bool DecodeStream(const std::uint8_t* stream, std::size_t streamBytes, const Header& header,
+                  TBitmap& picture) {
   const std::size_t width = header.width, height = header.height;
   const std::size_t rowBytes = 3 * width;
   const std::size_t rawBytes = height * (rowBytes + 1);
@@ -244,7 +247,7 @@ bool DecodeOwnedBytes(LargeArray<std::uint8_t>& file, TBitmap& picture) {
   if (inflater == nullptr) return false;
   std::size_t usedIn = 0, madeOut = 0;
   const libdeflate_result result = libdeflate_zlib_decompress_ex(
-      inflater, file.Data(), streamBytes, raw, rawBytes, &usedIn, &madeOut);
+      inflater, stream, streamBytes, raw, rawBytes, &usedIn, &madeOut);
   libdeflate_free_decompressor(inflater);
   if (result != LIBDEFLATE_SUCCESS || usedIn != streamBytes || madeOut != rawBytes) return false;
 
