@@ -77,6 +77,26 @@ InputFile::~InputFile() {
   if (ownsFd_ && fd_ >= 0) ::close(fd_);
 }
 
+std::uint64_t InputFile::FileSize() const {
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) Fail(name_, std::strerror(errno));
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+std::size_t InputFile::ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t count) const {
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::pread(fd_, buffer + done, count - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail(name_, std::strerror(errno));
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
 InputBytes InputFile::ReadAll() {
   struct stat info {};
   if (::fstat(fd_, &info) != 0) Fail(name_, std::strerror(errno));

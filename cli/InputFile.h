@@ -41,6 +41,10 @@ class InputFile {
   bool IsRegularFile() const { return regular_; }
   // For reading a regular file in place (at explicit offsets, never moving it).
   int Descriptor() const { return fd_; }
+  // A regular file's size, and its bytes from offset without moving it: the
+  // bytes read, fewer than count only at the end. Raises Exception on an error.
+  std::uint64_t FileSize() const;
+  std::size_t ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t count) const;
 
   // Reads the whole input: a regular file from its start, anything else once
   // to its end. A pipe, FIFO or device that delivers more than

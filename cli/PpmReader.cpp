@@ -1,10 +1,6 @@
 #include "cli/PpmReader.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -25,21 +21,6 @@ struct PpmHeader {
 
 [[noreturn]] void Fail(const std::string& fileName, const std::string& reason) {
   throw Exception("Cannot read image " + fileName + ": " + reason);
-}
-
-// Reads from offset until count bytes or the end; returns the bytes read, or -1 on error.
-ssize_t ReadUpTo(int fd, std::uint8_t* buffer, std::size_t count, std::uint64_t offset) {
-  std::size_t done = 0;
-  while (done < count) {
-    const ssize_t n = ::pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return static_cast<ssize_t>(done);
 }
 
 // The header fields after "P6": width, height and maxval, each after
@@ -107,17 +88,14 @@ PpmResult ParseHeader(const std::string& fileName, const std::uint8_t* data, std
 }  // namespace
 
 PpmResult PpmFile::Open(const InputFile& input, std::unique_ptr<PpmFile>& file) {
-  struct stat info {};
-  if (!input.IsRegularFile() || ::fstat(input.Descriptor(), &info) != 0) return PpmResult::kNotPpm;
-  std::unique_ptr<PpmFile> opened(new PpmFile(input.Name(), input.Descriptor()));
+  if (!input.IsRegularFile()) return PpmResult::kNotPpm;
+  const std::uint64_t fileSize = input.FileSize();
+  std::unique_ptr<PpmFile> opened(new PpmFile(input));
   std::vector<std::uint8_t>& chunk = opened->chunk_;
   chunk.resize(kChunkBytes);
-  const ssize_t got = ReadUpTo(input.Descriptor(), chunk.data(), chunk.size(), 0);
-  if (got < 0) Fail(input.Name(), std::strerror(errno));
-  chunk.resize(static_cast<std::size_t>(got));
+  chunk.resize(input.ReadAt(0, chunk.data(), chunk.size()));
   PpmHeader header;
-  if (ParseHeader(input.Name(), chunk.data(), chunk.size(), static_cast<std::uint64_t>(info.st_size),
-                  header) != PpmResult::kRead)
+  if (ParseHeader(input.Name(), chunk.data(), chunk.size(), fileSize, header) != PpmResult::kRead)
     return PpmResult::kNotPpm;
   opened->width_ = header.width;
   opened->height_ = header.height;
@@ -138,10 +116,9 @@ void PpmFile::ReadPixelBytes(std::uint8_t* target, std::size_t count) {
     chunkPos_ = 0;
   }
   if (buffered == count) return;
-  const ssize_t n = ReadUpTo(fd_, target + buffered, count - buffered, offset_);
-  if (n < 0) Fail(fileName_, std::strerror(errno));
-  offset_ += static_cast<std::uint64_t>(n);
-  if (static_cast<std::size_t>(n) < count - buffered) Fail(fileName_, "the file is truncated");
+  const std::size_t n = input_.ReadAt(offset_, target + buffered, count - buffered);
+  offset_ += n;
+  if (n < count - buffered) Fail(input_.Name(), "the file is truncated");
 }
 
 PpmResult ReadBinaryPpm(const std::string& fileName, const std::uint8_t* data, std::size_t size,

@@ -48,10 +48,9 @@ class PpmFile {
   void ReadPixelBytes(std::uint8_t* target, std::size_t count);
 
  private:
-  PpmFile(std::string fileName, int fd) : fileName_(std::move(fileName)), fd_(fd) {}
+  explicit PpmFile(const InputFile& input) : input_(input) {}
 
-  std::string fileName_;
-  int fd_;                           // the input's, read at offset_ without moving it
+  const InputFile& input_;           // read at offset_ without moving it
   std::uint64_t offset_ = 0;         // the next byte of the file past chunk_
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;

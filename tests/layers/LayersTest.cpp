@@ -36,9 +36,13 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     {"cli", {"pages", "capture", "saving", "quantize", "gif", "controls", "platform", "imaging"}},
 };
 
-// Where Qt may be included; <windows.h> only in the Win32 backend and shell.
+// Where Qt may be included. Windows' headers only in a win32/ folder (the
+// Win32 backend, and each layer's Windows-only files, which CMake selects).
 const std::set<std::string> kQtLayers = {"app", "controls/widgets"};
-const std::set<std::string> kWindowsLayers = {"platform/win32", "win32"};
+
+bool InWin32Folder(const std::string& path) {
+  return path.compare(0, 6, "win32/") == 0 || path.find("/win32/") != std::string::npos;
+}
 
 // The layer a path inside the tree belongs to: the longest layer name that is
 // a folder prefix of it; empty for none.
@@ -60,7 +64,7 @@ struct Violation {
 std::vector<Violation> CheckTree(const fs::path& root) {
   static const std::regex kQuoted(R"(^\s*#\s*include\s*"([^"]+)\")");
   static const std::regex kQt(R"(^\s*#\s*include\s*<Q[A-Za-z]*(/[A-Za-z]+)?>)");
-  static const std::regex kWindows(R"(^\s*#\s*include\s*<(windows|winuser|wingdi|oleacc)\.h>)",
+  static const std::regex kWindows(R"(^\s*#\s*include\s*<(windows|winuser|wingdi|oleacc|objbase|wincodec|commctrl)\.h>)",
                                    std::regex::icase);
   std::vector<Violation> violations;
   for (const auto& [layer, unused] : kAllowed) {
@@ -81,7 +85,7 @@ std::vector<Violation> CheckTree(const fs::path& root) {
           if (kAllowed.at(own).count(target) == 0) violations.push_back({relative, number, line});
         } else if (std::regex_search(line, kQt) && kQtLayers.count(own) == 0) {
           violations.push_back({relative, number, line});
-        } else if (std::regex_search(line, kWindows) && kWindowsLayers.count(own) == 0) {
+        } else if (std::regex_search(line, kWindows) && !InWin32Folder(relative)) {
           violations.push_back({relative, number, line});
         }
       }
@@ -116,7 +120,7 @@ class LayersOfASmallTree : public ::testing::Test {
   fs::path root_;
 };
 
-TEST_F(LayersOfASmallTree, FindsUpwardIncludesQtBelowTheShellsAndBackendsInShells) {
+TEST_F(LayersOfASmallTree, FindsUpwardIncludesQtBelowTheShellsWindowsOutsideWin32FoldersAndBackendsInShells) {
   Write("saving/Good.cpp", "#include \"quantize/Palette.h\"\n#include \"saving/Own.h\"\n#include <vector>\n");
   Write("app/Good.cpp", "#include <QWidget>\n#include \"pages/WindowList.h\"\n");
   Write("capture/targeting/Good.cpp", "#include \"capture/CaptureFields.h\"\n#include \"platform/Platform.h\"\n");
@@ -126,11 +130,17 @@ TEST_F(LayersOfASmallTree, FindsUpwardIncludesQtBelowTheShellsAndBackendsInShell
   Write("cli/Fake.cpp", "  #  include \"platform/fake/FakePlatform.h\"\n");
   Write("quantize/Qt.cpp", "#include <QImage>\n");
   Write("saving/Win.cpp", "#include <Windows.h>\n");
+  Write("imaging/Win32Named.cpp", "#include <wincodec.h>\n");
+  Write("imaging/win32/AtomicFileWin32.cpp", "#include <windows.h>\n#include \"imaging/AtomicFile.h\"\n");
+  Write("cli/win32/WicImageReader.cpp", "#include <wincodec.h>\n#include \"pages/WindowList.h\"\n");
+  Write("platform/win32/Win32Windows.cpp", "#include <windows.h>\n#include \"platform/Platform.h\"\n");
+  Write("capture/win32/Up.cpp", "#include <windows.h>\n#include \"saving/SaveGraphic.h\"\n");
   const std::vector<Violation> violations = CheckTree(root_);
   std::set<std::string> files;
   for (const Violation& v : violations) files.insert(v.file);
   EXPECT_EQ(files, (std::set<std::string>{"imaging/Up.cpp", "capture/Backend.cpp", "cli/Shell.cpp",
-                                          "cli/Fake.cpp", "quantize/Qt.cpp", "saving/Win.cpp"}))
+                                          "cli/Fake.cpp", "quantize/Qt.cpp", "saving/Win.cpp",
+                                          "imaging/Win32Named.cpp", "capture/win32/Up.cpp"}))
       << Describe(violations);
 }
 
