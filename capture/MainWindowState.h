@@ -10,7 +10,7 @@ namespace snaplark {
 // record; the capture code, the pointer targeting and the sequencing are
 // handed it by reference and read and write its fields by these names.
 struct TMainWindowState {
-  std::uint8_t FSaveFormat = 0;        // 0 BMP, 1 JPEG, 2 GIF
+  std::uint8_t FSaveFormat = 0;        // 0 BMP, 1 JPEG, 2 GIF, 3 PNG
   WindowId FTargetWindow = kNoWindow;  // chosen on the Windows Control page
   bool FAutoSave = false;
   std::int32_t FFileCounter = 0;       // of automatic file names

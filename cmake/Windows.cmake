@@ -35,7 +35,7 @@ snaplark_win_library(snaplark_imaging imaging POSIX_ONLY AtomicFile.cpp PendingT
 snaplark_win_library(snaplark_quantize quantize PUBLIC_DEPS snaplark_imaging)
 snaplark_win_library(snaplark_gif gif PUBLIC_DEPS snaplark_imaging)
 snaplark_win_library(snaplark_saving saving
-  DEPS JPEG::JPEG Threads::Threads PUBLIC_DEPS snaplark_quantize snaplark_gif snaplark_imaging)
+  DEPS JPEG::JPEG PNG::PNG ZLIB::ZLIB Threads::Threads PUBLIC_DEPS snaplark_quantize snaplark_gif snaplark_imaging)
 # The settings file comes with the window (next): the interfaces and the
 # program's files only.
 snaplark_win_library(snaplark_platform platform POSIX_ONLY IniFile.cpp SettingsPath.cpp

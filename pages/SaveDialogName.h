@@ -11,7 +11,8 @@ namespace snaplark {
 std::string TrimTrailingBlanks(const std::string& text);
 
 // The format code an item of the format box stands for: "BMP" 0, "JPG" 1,
-// "GIF" 2 (trailing blanks removed, exact comparison); nothing for any other.
+// "GIF" 2, "PNG" 3 (trailing blanks removed, exact comparison); nothing for
+// any other.
 std::optional<std::uint8_t> SaveFormatForItem(const std::string& itemText);
 
 // "." + the item text lower-cased with trailing blanks removed ("JPG " -> ".jpg").

@@ -19,11 +19,13 @@ struct SaveFormatInfo {
 inline constexpr std::uint8_t kSaveFormatBmp = 0;
 inline constexpr std::uint8_t kSaveFormatJpeg = 1;
 inline constexpr std::uint8_t kSaveFormatGif = 2;
+inline constexpr std::uint8_t kSaveFormatPng = 3;
 
 inline constexpr SaveFormatInfo kSaveFormats[] = {
     {kSaveFormatBmp, "BMP", ".bmp", "Windows Bitmap (*.bmp)|*.bmp", {"bmp", nullptr}},
     {kSaveFormatJpeg, "JPG", ".jpg", "JPEG (*.jpg)|*.jpg", {"jpg", "jpeg"}},
     {kSaveFormatGif, "GIF", ".gif", "Compuserve GIF (*.gif)|*.gif", {"gif", nullptr}},
+    {kSaveFormatPng, "PNG", ".png", "PNG Image (*.png)|*.png", {"png", nullptr}},
 };
 
 // The row of a code; nullptr for a code no format has.

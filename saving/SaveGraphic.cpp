@@ -4,6 +4,7 @@
 #include "saving/FileStreams.h"
 #include "saving/GifEncoding.h"
 #include "saving/JpegWriter.h"
+#include "saving/PngWriter.h"
 
 namespace snaplark {
 
@@ -36,6 +37,12 @@ void SaveGraphic(TBitmap& graphic, const std::string& fileName, std::uint8_t sav
       file.Commit();
       return;
     }
+    case kSaveFormatPng: {
+      AtomicFileStream file(fileName);
+      WritePngFile(graphic, file);
+      file.Commit();
+      return;
+    }
     default:
       return;
   }
@@ -51,6 +58,9 @@ void SaveGraphicToStream(TBitmap& graphic, TStream& stream, std::uint8_t saveFor
       return;
     case kSaveFormatGif:
       WriteAll(EncodeGif(graphic), stream);
+      return;
+    case kSaveFormatPng:
+      WritePngFile(graphic, stream);
       return;
     default:
       return;

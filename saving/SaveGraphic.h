@@ -9,7 +9,8 @@
 namespace snaplark {
 
 // Writes the picture to fileName in the given format: 0 a Windows bitmap,
-// 1 a JPEG file (quality 90), 2 a GIF file. Any other code writes nothing.
+// 1 a JPEG file (quality 90), 2 a GIF file, 3 a PNG file. Any other code
+// writes nothing.
 // A GIF save first reduces the picture itself to at most 256 colours, so the
 // caller's picture (the preview) shows and keeps the reduced version.
 //

@@ -64,7 +64,8 @@ void BuildSettingsPage(TVireoControls& c) {
   QWidget* g3 = c.GroupBox3;
   c.Label1 = MakeLabel(g3, "Label1", QStringLiteral("Save as:"), 8, 27);
   c.FileFormat = Named(new QComboBox(g3), "FileFormat");
-  c.FileFormat->addItems({QStringLiteral("BMP"), QStringLiteral("GIF"), QStringLiteral("JPG ")});
+  // PNG comes after the three original formats, which keep their places.
+  c.FileFormat->addItems({QStringLiteral("BMP"), QStringLiteral("GIF"), QStringLiteral("JPG "), QStringLiteral("PNG")});
   c.FileFormat->setCurrentIndex(2);
   c.FileFormat->setGeometry(Scaled(72), Scaled(24), Scaled(145), c.FileFormat->sizeHint().height());
   c.Label2 = MakeLabel(g3, "Label2", QStringLiteral("Default Prefix:"), 8, 59);

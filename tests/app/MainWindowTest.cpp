@@ -45,7 +45,8 @@ TEST_F(MainWindow, ConstructorAndStartUpSetTheStateRecordAndControls) {
   EXPECT_EQ(form->LabeledEdit5->text(), "5");
   EXPECT_TRUE(form->RadioButton1->isChecked());
   EXPECT_FALSE(form->RadioButton2->isChecked());
-  EXPECT_EQ(form->FileFormat->count(), 3);
+  EXPECT_EQ(form->FileFormat->count(), 4);
+  EXPECT_EQ(form->FileFormat->itemText(3), "PNG");
   EXPECT_EQ(form->FileFormat->currentText(), "JPG ");
   EXPECT_EQ(form->PrefixEdit->text(), "image");
   EXPECT_FALSE(form->AutoSave->isChecked());

@@ -85,7 +85,8 @@ TEST_F(FormPages, FormatBoxItemsSetTheSaveFormatAndTheAutomaticNamesExtension) {
     std::uint8_t code;
     const char* ending;
   };
-  for (const Case c : {Case{0, 0, "image_0000.bmp"}, Case{1, 2, "image_0001.gif"}, Case{2, 1, "image_0002.jpg"}}) {
+  for (const Case c : {Case{0, 0, "image_0000.bmp"}, Case{1, 2, "image_0001.gif"}, Case{2, 1, "image_0002.jpg"},
+                     Case{3, 3, "image_0003.png"}}) {
     form->FileFormat->setCurrentIndex(c.index);
     EXPECT_EQ(State().SaveFormat(), c.code) << form->FileFormat->currentText().toStdString();
     EXPECT_EQ(form->MakeAutoFileName(), Folder() + "/" + c.ending);

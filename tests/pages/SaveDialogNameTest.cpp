@@ -16,7 +16,8 @@ TEST(SaveDialogName, FormatItemsByTextWithTrailingBlanksRemoved) {
   const Case cases[] = {
       {"BMP", 0, ".bmp"},   {"GIF", 2, ".gif"},      {"JPG ", 1, ".jpg"}, {"JPG", 1, ".jpg"},
       {"JPG   ", 1, ".jpg"}, {" JPG", std::nullopt, ". jpg"}, {"jpg", std::nullopt, ".jpg"},
-      {"PNG", std::nullopt, ".png"}, {"", std::nullopt, "."},
+      {"PNG", 3, ".png"}, {"png", std::nullopt, ".png"}, {"TIF", std::nullopt, ".tif"},
+      {"", std::nullopt, "."},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SaveFormatForItem(c.item), c.code) << '"' << c.item << '"';
@@ -28,7 +29,8 @@ TEST(SaveDialogName, FilterByFormatCode) {
   EXPECT_EQ(SaveDialogFilter(0), "Windows Bitmap (*.bmp)|*.bmp");
   EXPECT_EQ(SaveDialogFilter(1), "JPEG (*.jpg)|*.jpg");
   EXPECT_EQ(SaveDialogFilter(2), "Compuserve GIF (*.gif)|*.gif");
-  EXPECT_EQ(SaveDialogFilter(3), "");
+  EXPECT_EQ(SaveDialogFilter(3), "PNG Image (*.png)|*.png");
+  EXPECT_EQ(SaveDialogFilter(4), "");
 }
 
 TEST(SaveDialogName, ExtensionRuleForChosenNames) {

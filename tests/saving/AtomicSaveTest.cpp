@@ -62,7 +62,7 @@ TEST(AtomicSave, ReplacesAnExistingFileAndLeavesNoTemporaryFile) {
 TEST(AtomicSave, AShortWriteRaisesStreamWriteErrorAndKeepsTheOldFile) {
   TempDir dir;
   TBitmap picture = MakeGradient(1000, 1000);  // 4 MB, far beyond the limit
-  for (const std::uint8_t format : {kSaveFormatBmp, kSaveFormatJpeg}) {
+  for (const std::uint8_t format : {kSaveFormatBmp, kSaveFormatJpeg, kSaveFormatPng}) {
     const std::string name = dir.File("full.out");
     WriteBytes(name, "old");
     {
@@ -146,7 +146,7 @@ TEST(AtomicSave, ANameAtTheFileNameLimitCanBeSaved) {
 TEST(AtomicSave, AnUnknownFormatCodeWritesNothing) {
   TempDir dir;
   TBitmap picture = MakeGradient(4, 4);
-  SaveGraphic(picture, dir.File("x.out"), 3);
+  SaveGraphic(picture, dir.File("x.out"), 4);
   SaveGraphic(picture, dir.File("x.out"), 255);
   EXPECT_TRUE(dir.Entries().empty());
 }

@@ -1,0 +1,119 @@
+#include "saving/PngWriter.h"
+
+#include <png.h>
+#include <zlib.h>
+
+#include <csetjmp>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "imaging/Exceptions.h"
+
+namespace snaplark {
+
+namespace {
+
+// Chosen by measurement on real screenshots (bench/png_options): level 1 with
+// the Up filter and the RLE-biased strategy compresses a desktop to about the
+// size of a default-level file at a fraction of the time, since screen
+// content repeats line to line far more than within one.
+constexpr int kCompressionLevel = 1;
+constexpr int kFilters = PNG_FILTER_UP;
+constexpr int kStrategy = Z_RLE;
+
+// Collects libpng's output and hands it to the stream in 64 KiB blocks.
+struct BlockWriter {
+  static constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
+  TStream* stream = nullptr;
+  std::exception_ptr failure;  // the stream's error, raised again in C++ frames
+  std::size_t used = 0;
+  unsigned char block[kBlockBytes];
+};
+
+// Owns the write structures; the message of a libpng error lands here.
+struct WriteSession {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  char message[200] = {};
+  ~WriteSession() { png_destroy_write_struct(&png, info != nullptr ? &info : nullptr); }
+};
+
+extern "C" void JumpOnError(png_structp png, png_const_charp message) {
+  auto* session = static_cast<WriteSession*>(png_get_error_ptr(png));
+  std::strncpy(session->message, message, sizeof session->message - 1);
+  png_longjmp(png, 1);
+}
+extern "C" void IgnoreWarning(png_structp, png_const_charp) {}
+
+// Sends the block's bytes on; a refused write ends libpng's run by its error path.
+void FlushBlock(png_structp png, BlockWriter& writer) {
+  try {
+    writer.stream->WriteBuffer(writer.block, writer.used);
+    writer.used = 0;
+    return;
+  } catch (...) {
+    writer.failure = std::current_exception();
+  }
+  png_error(png, "write failed");
+}
+
+extern "C" void WriteToBlocks(png_structp png, png_bytep data, png_size_t count) {
+  auto* writer = static_cast<BlockWriter*>(png_get_io_ptr(png));
+  while (count > 0) {
+    const std::size_t room = BlockWriter::kBlockBytes - writer->used;
+    const std::size_t part = count < room ? count : room;
+    std::memcpy(writer->block + writer->used, data, part);
+    writer->used += part;
+    data += part;
+    count -= part;
+    if (writer->used == BlockWriter::kBlockBytes) FlushBlock(png, *writer);
+  }
+}
+
+extern "C" void FlushNothing(png_structp) {}
+
+// The compression itself; every C++ object it needs lives in the caller, so a
+// longjmp out of libpng skips no destructor. Returns false on an error.
+bool Compress(WriteSession& session, BlockWriter& writer, const TBitmap& picture) {
+  png_structp png = session.png;
+  if (setjmp(png_jmpbuf(png)) != 0) return false;
+  png_set_write_fn(png, &writer, WriteToBlocks, FlushNothing);
+  png_set_compression_level(png, kCompressionLevel);
+  png_set_compression_strategy(png, kStrategy);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, kFilters);
+  png_set_compression_buffer_size(png, BlockWriter::kBlockBytes);
+  png_set_IHDR(png, session.info, static_cast<png_uint_32>(picture.Width()),
+               static_cast<png_uint_32>(picture.Height()), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+  png_write_info(png, session.info);
+  // The pixels are B, G, R and a fourth byte: libpng takes them as they are.
+  png_set_bgr(png);
+  png_set_filler(png, 0, PNG_FILLER_AFTER);
+  for (std::int32_t y = 0; y < picture.Height(); ++y) {
+    // libpng's row pointer is not const; it only reads the row.
+    png_write_row(png, reinterpret_cast<png_bytep>(const_cast<TColor32*>(picture.ScanLine(y))));
+  }
+  png_write_end(png, nullptr);
+  if (writer.used > 0) FlushBlock(png, writer);
+  return true;
+}
+
+}  // namespace
+
+void WritePngFile(const TBitmap& picture, TStream& stream) {
+  if (picture.Empty()) return;
+  auto writer = std::make_unique<BlockWriter>();
+  writer->stream = &stream;
+  WriteSession session;
+  session.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &session, JumpOnError, IgnoreWarning);
+  if (session.png == nullptr) throw Exception("Out of memory");
+  session.info = png_create_info_struct(session.png);
+  if (session.info == nullptr) throw Exception("Out of memory");
+  if (Compress(session, *writer, picture)) return;
+  if (writer->failure) std::rethrow_exception(writer->failure);
+  throw Exception(std::string("PNG error: ") + session.message);
+}
+
+}  // namespace snaplark

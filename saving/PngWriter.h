@@ -1,0 +1,15 @@
+#pragma once
+
+#include "imaging/Stream.h"
+#include "imaging/TBitmap.h"
+
+namespace snaplark {
+
+// Writes the picture as an 8-bit RGB PNG file (no alpha, not interlaced)
+// through libpng, a screenshot-friendly fast compression, to the stream as it
+// is made. An empty picture (width or height 0) writes nothing. libpng's
+// errors are raised as Exception with its message; a refused write is raised
+// again as it was.
+void WritePngFile(const TBitmap& picture, TStream& stream);
+
+}  // namespace snaplark
