@@ -1,13 +1,18 @@
 #include "cli/CaptureCommand.h"
 
-#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "capture/WindowAreaCapture.h"
 #include "capture/targeting/PointerTarget.h"
+#include "cli/DefaultOutputName.h"
+#include "cli/MonitorChoice.h"
+#include "cli/OptionParser.h"
 #include "cli/OutputFormat.h"
 #include "cli/Subcommand.h"
 #include "imaging/Exceptions.h"
@@ -20,10 +25,18 @@ namespace {
 
 constexpr int kMaximumDelaySeconds = 24 * 60 * 60;
 
+constexpr OptionSpec kCaptureOptions[] = {
+    {'d', "delay", "a number of seconds"},
+    {'f', "format", "a format (bmp, jpg, gif or png)"},
+    {'o', "output", "a file name (or - for standard output)"},
+    {'m', "monitor", "a monitor (a number from 'snaplark monitors', primary or all)"},
+};
+
 struct CaptureRequest {
-  std::vector<std::string> target;  // "desktop", or "window" and its id
-  std::string output;
+  std::vector<std::string> target;  // "desktop", "window" and its id, or "pointer" and its kind
+  std::string output;               // empty: a name made from the time
   std::string formatOption;
+  std::string monitor;              // empty: the desktop window's own area
   int delaySeconds = 0;
 };
 
@@ -37,30 +50,30 @@ int ParseDelay(const std::string& text) {
 }
 
 CaptureRequest ParseRequest(int argc, char** argv) {
+  const ParsedOptions options = ParseOptions(argc, argv, kCaptureOptions);
   CaptureRequest request;
-  bool haveOutput = false;
-  for (int i = 0; i < argc; ++i) {
-    const std::string argument = argv[i];
-    const auto value = [&](const char* what) -> std::string {
-      if (i + 1 >= argc) throw UsageError(argument + " needs " + what);
-      return argv[++i];
-    };
-    if (argument == "-o") {
-      request.output = value("a file name (or - for standard output)");
-      haveOutput = !request.output.empty();
-    } else if (argument == "-f") {
-      request.formatOption = value("a format (bmp, jpg or gif)");
-    } else if (argument == "-d") {
-      request.delaySeconds = ParseDelay(value("a number of seconds"));
-    } else if (argument.size() > 1 && argument[0] == '-') {
-      throw UsageError("unknown option '" + argument + "'");
-    } else {
-      request.target.push_back(argument);
-    }
-  }
-  if (!haveOutput) throw UsageError("-o FILE is required");
+  request.target = options.positional;
+  request.output = options.Value("output");
+  request.formatOption = options.Value("format");
+  request.monitor = options.Value("monitor");
+  if (options.Has("delay")) request.delaySeconds = ParseDelay(options.Value("delay"));
   if (request.target.empty()) throw UsageError("say what to capture: desktop, window <id> or pointer");
   return request;
+}
+
+// Anything of that name, a dangling link included, or a name that cannot be
+// checked, is taken.
+bool NameTaken(const std::string& name) {
+  std::error_code error;
+  const auto status = std::filesystem::symlink_status(name, error);
+  return error ? status.type() != std::filesystem::file_type::not_found : std::filesystem::exists(status);
+}
+
+// Snaplark_<date>_<time>.<ext> in the current folder, for the time now.
+std::string OutputNameForNow(std::uint8_t format) {
+  const std::time_t now = std::time(nullptr);
+  const std::tm local = *std::localtime(&now);  // one thread: the static result is safe here
+  return DefaultOutputName(local, FindSaveFormat(format)->extension, NameTaken);
 }
 
 }  // namespace
@@ -78,6 +91,7 @@ int RunCaptureCommand(int argc, char** argv) {
   if (kind != "desktop" && kind != "window" && kind != "pointer")
     throw UsageError("unknown target '" + kind + "': desktop, window <id> or pointer");
   if (kind == "desktop" && request.target.size() != 1) throw UsageError("desktop takes no further argument");
+  if (kind != "desktop" && !request.monitor.empty()) throw UsageError("--monitor goes with desktop only");
   std::optional<WindowId> window;
   if (kind == "window") {
     if (request.target.size() != 2) throw UsageError("window needs one window id");
@@ -92,7 +106,15 @@ int RunCaptureCommand(int argc, char** argv) {
     if (!mode) throw UsageError("unknown pointer target '" + request.target[1] + "': window, region or object");
     captureMode = *mode;
   }
-  const std::uint8_t format = ChooseSaveFormat(request.formatOption, request.output);
+  std::optional<MonitorChoice> monitor;
+  if (!request.monitor.empty()) {
+    monitor = ParseMonitorChoice(request.monitor);
+    if (!monitor) throw UsageError("unknown monitor '" + request.monitor + "': a number, primary or all");
+  }
+  const bool namedOutput = !request.output.empty();
+  const std::uint8_t format =
+      namedOutput ? ChooseSaveFormat(request.formatOption, request.output)
+                  : (request.formatOption.empty() ? kSaveFormatPng : ChooseSaveFormat(request.formatOption, "-"));
 
   const std::unique_ptr<Platform> platform = CreatePlatform();
   IWindows& windows = platform->Windows();
@@ -115,12 +137,20 @@ int RunCaptureCommand(int argc, char** argv) {
       capture.CaptureWindow(target->Window);
     }
     if (!state.FHaveCapture) throw Exception("The window under the pointer has closed");
+  } else if (monitor) {
+    CaptureMonitor(windows, platform->Capture(), *monitor, picture);
   } else {
     capture.CaptureWindow(window ? *window : windows.GetDesktopWindow());
     if (!state.FHaveCapture) throw Exception("Window " + request.target.back() + " does not exist or has closed");
   }
-  SaveToOutput(picture, request.output, format);
-  return 0;
+  if (namedOutput) {
+    SaveToOutput(picture, request.output, format);
+  } else {
+    const std::string name = OutputNameForNow(format);
+    SaveToOutput(picture, name, format);
+    std::printf("%s\n", name.c_str());
+  }
+  return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 }  // namespace snaplark

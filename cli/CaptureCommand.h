@@ -8,7 +8,8 @@
 
 namespace snaplark {
 
-// snaplark capture desktop|window <id>|pointer [window|region|object] [-d SECONDS] [-f bmp|jpg|gif] -o FILE
+// snaplark capture desktop [--monitor …]|window <id>|pointer [window|region|object]
+//                  [-d SECONDS] [-f FORMAT] [-o FILE]
 int RunCaptureCommand(int argc, char** argv);
 
 // The capture mode for the word after "pointer": window (also when there is

@@ -10,6 +10,7 @@
 #include "cli/CaptureCommand.h"
 #include "pages/ErrorText.h"
 #include "cli/Subcommand.h"
+#include "imaging/Exceptions.h"
 #include "pages/Version.h"
 
 namespace snaplark {
@@ -19,9 +20,13 @@ namespace {
 // Every subcommand.
 constexpr Subcommand kSubcommands[] = {
     {"capture",
-     "snaplark capture desktop|window <id>|pointer [window|region|object]\n"
-     "                 [-d SECONDS] [-f bmp|jpg|gif] -o FILE\n"
-     "      take one capture and save it (-o - writes to standard output)",
+     "snaplark capture desktop [-m|--monitor N|primary|all]\n"
+     "                 | window <id> | pointer [window|region|object]\n"
+     "                 [-d|--delay SECONDS] [-f|--format bmp|jpg|gif|png] [-o|--output FILE]\n"
+     "      take one capture and save it; -o - writes to standard output (PNG\n"
+     "      unless -f says otherwise); without -o, Snaplark_<date>_<time>.png\n"
+     "      in the current folder, whose name is printed; desktop is the primary\n"
+     "      monitor unless --monitor chooses another or all of them",
      RunCaptureCommand},
     {"list",
      "snaplark list\n"
@@ -33,12 +38,17 @@ constexpr Subcommand kSubcommands[] = {
      "snaplark place <id> <left> <top> <width> <height>\n"
      "      move and resize a window (id in 0x hexadecimal or decimal)",
      RunPlaceCommand},
+    {"monitors",
+     "snaplark monitors\n"
+     "      list the monitors one a line: <number> <name> <left> <top> <width> <height>\n"
+     "      primary|-",
+     RunMonitorsCommand},
     {"convert",
-     "snaplark convert INPUT OUTPUT [-f bmp|jpg|gif]\n"
+     "snaplark convert INPUT OUTPUT [-f|--format bmp|jpg|gif|png]\n"
      "      read an image and save it as a capture would be saved;\n"
      "      the format comes from -f, else from OUTPUT's extension\n"
-     "      (.bmp, .jpg, .jpeg, .gif); INPUT - reads standard input,\n"
-     "      OUTPUT - writes to standard output",
+     "      (.bmp, .jpg, .jpeg, .gif, .png); INPUT - reads standard input,\n"
+     "      OUTPUT - writes to standard output (PNG unless -f says otherwise)",
      RunConvertCommand},
 };
 
@@ -53,9 +63,9 @@ void PrintUsage(std::FILE* out) {
       "Usage:\n"
       "snaplark\n"
       "      open the Snaplark window\n"
-      "snaplark --version\n"
+      "snaplark -v|--version\n"
       "      print the version\n"
-      "snaplark --help\n"
+      "snaplark -h|--help\n"
       "      print this help\n",
       out);
   for (const Subcommand& command : kSubcommands) {
@@ -67,7 +77,7 @@ void PrintUsage(std::FILE* out) {
 }
 
 int RunSubcommand(const Subcommand& command, int argc, char** argv) {
-  if (argc >= 1 && std::strcmp(argv[0], "--help") == 0) {
+  if (argc >= 1 && (std::strcmp(argv[0], "--help") == 0 || std::strcmp(argv[0], "-h") == 0)) {
     std::printf("Usage: %s\n", command.usage);
     return 0;
   }
@@ -77,6 +87,12 @@ int RunSubcommand(const Subcommand& command, int argc, char** argv) {
     std::fprintf(stderr, "snaplark %s: %s\nUsage: %s\n", command.name, error.what(),
                  command.usage);
     return 2;
+  } catch (const EFCreateError& error) {
+    // The command line adds the system's reason to the window's text.
+    const std::string message =
+        error.Cause().empty() ? std::string(error.what()) : std::string(error.what()) + ": " + error.Cause();
+    std::fprintf(stderr, "%s\n", ErrorBoxText(message).c_str());
+    return 1;
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "%s\n", ErrorBoxText("Out of memory").c_str());
     return 1;
@@ -91,7 +107,7 @@ int RunSubcommand(const Subcommand& command, int argc, char** argv) {
 int RunCommandLine(int argc, char** argv) {
   if (argc < 2) return -1;
   const char* first = argv[1];
-  if (std::strcmp(first, "--version") == 0) {
+  if (std::strcmp(first, "--version") == 0 || std::strcmp(first, "-v") == 0) {
     std::printf("%s%s\n", kVersionPrefix, VersionText);
     return 0;
   }

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "cli/ImageFileReader.h"
+#include "cli/OptionParser.h"
 #include "cli/OutputFormat.h"
 #include "cli/PpmToJpeg.h"
 #include "cli/Subcommand.h"
@@ -10,22 +11,15 @@
 
 namespace snaplark {
 
-// snaplark convert INPUT OUTPUT [-f bmp|jpg|gif]
+namespace {
+constexpr OptionSpec kConvertOptions[] = {{'f', "format", "a format (bmp, jpg, gif or png)"}};
+}  // namespace
+
+// snaplark convert INPUT OUTPUT [-f|--format bmp|jpg|gif|png]
 int RunConvertCommand(int argc, char** argv) {
-  std::vector<std::string> positional;
-  std::string formatOption;
-  for (int i = 0; i < argc; ++i) {
-    const std::string argument = argv[i];
-    if (argument == "-f") {
-      if (i + 1 >= argc) throw UsageError("-f needs a format (bmp, jpg or gif)");
-      formatOption = argv[++i];
-      if (formatOption.empty()) throw UsageError("-f needs a format (bmp, jpg or gif)");
-    } else if (argument.size() > 1 && argument[0] == '-') {
-      throw UsageError("unknown option '" + argument + "'");
-    } else {
-      positional.push_back(argument);
-    }
-  }
+  const ParsedOptions options = ParseOptions(argc, argv, kConvertOptions);
+  const std::vector<std::string>& positional = options.positional;
+  const std::string formatOption = options.Value("format");
   if (positional.size() != 2) throw UsageError("give one INPUT and one OUTPUT");
   const std::string& input = positional[0];
   const std::string& output = positional[1];

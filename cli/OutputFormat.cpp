@@ -21,12 +21,13 @@ std::optional<std::uint8_t> SaveFormatFromExtension(const std::string& fileName)
 std::uint8_t ChooseSaveFormat(const std::string& formatOption, const std::string& output) {
   if (!formatOption.empty()) {
     if (auto format = SaveFormatFromName(formatOption)) return *format;
-    throw UsageError("unknown format '" + formatOption + "' (use bmp, jpg or gif)");
+    throw UsageError("unknown format '" + formatOption + "' (use bmp, jpg, gif or png)");
   }
-  if (output == "-") throw UsageError("give the format of standard output with -f bmp|jpg|gif");
+  // Standard output has no name to tell by: PNG, what image tools expect in a pipe.
+  if (output == "-") return kSaveFormatPng;
   if (auto format = SaveFormatFromExtension(output)) return *format;
   throw UsageError("cannot tell the format of '" + output +
-                   "': name it .bmp, .jpg, .jpeg or .gif, or give -f bmp|jpg|gif");
+                   "': name it .bmp, .jpg, .jpeg, .gif or .png, or give -f bmp|jpg|gif|png");
 }
 
 void SaveToOutput(TBitmap& picture, const std::string& output, std::uint8_t saveFormat) {

@@ -8,12 +8,13 @@
 
 namespace snaplark {
 
-// The save format code for a file name's extension: .bmp, .jpg, .jpeg, .gif, any case.
+// The save format code for a file name's extension: .bmp, .jpg, .jpeg, .gif,
+// .png, any case.
 std::optional<std::uint8_t> SaveFormatFromExtension(const std::string& fileName);
 
 // The format of a command's output: -f when given (formatOption non-empty),
-// else the output name's extension. Raises UsageError when neither names a
-// known format ("-", standard output, has no extension).
+// else PNG for standard output ("-"), else the output name's extension.
+// Raises UsageError when neither names a known format.
 std::uint8_t ChooseSaveFormat(const std::string& formatOption, const std::string& output);
 
 // Saves the picture to the named file, or to standard output for "-".

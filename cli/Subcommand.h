@@ -24,6 +24,7 @@ class UsageError : public std::runtime_error {
 // The subcommands, each in its own file.
 int RunConvertCommand(int argc, char** argv);
 int RunListCommand(int argc, char** argv);
+int RunMonitorsCommand(int argc, char** argv);
 int RunPlaceCommand(int argc, char** argv);
 
 }  // namespace snaplark

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <optional>
 #include <random>
 
@@ -33,6 +35,9 @@ std::size_t WriteAllBytes(int fd, const void* buffer, std::size_t count) {
 }
 
 namespace {
+
+// The system's words for an error number, for the command line's messages.
+std::string Reason(int error) { return std::strerror(error); }
 
 std::string FolderOf(const std::string& fileName) {
   const auto slash = fileName.rfind('/');
@@ -89,11 +94,12 @@ std::optional<int> StandardStreamOf(const std::string& fileName) {
 
 AtomicFile::AtomicFile(const std::string& fileName, SpecialTarget special)
     : fileName_(fileName), targetName_(ResolveLink(fileName)) {
-  if (fileName.empty() || fileName.back() == '/') throw EFCreateError(fileName);
+  if (fileName.empty()) throw EFCreateError(fileName, Reason(ENOENT));
+  if (fileName.back() == '/') throw EFCreateError(fileName, Reason(EISDIR));
   const bool inPlaceAllowed = special == SpecialTarget::kWriteInPlace;
 
   if (const auto stream = StandardStreamOf(fileName)) {
-    if (!inPlaceAllowed || ::fcntl(*stream, F_GETFL) < 0) throw EFCreateError(fileName);
+    if (!inPlaceAllowed || ::fcntl(*stream, F_GETFL) < 0) throw EFCreateError(fileName, Reason(EBADF));
     fd_ = *stream;
     ownsFd_ = false;
     replacing_ = false;
@@ -102,14 +108,14 @@ AtomicFile::AtomicFile(const std::string& fileName, SpecialTarget special)
 
   struct stat existing {};
   if (::stat(targetName_.c_str(), &existing) != 0) {
-    if (errno != ENOENT) throw EFCreateError(fileName);
+    if (errno != ENOENT) throw EFCreateError(fileName, Reason(errno));
     OpenTemporary();
     return;
   }
   if (S_ISREG(existing.st_mode)) {
     // A plain create would fail on a file we may not write; so does replacing it.
     if (::faccessat(AT_FDCWD, targetName_.c_str(), W_OK, AT_EACCESS) != 0)
-      throw EFCreateError(fileName);
+      throw EFCreateError(fileName, Reason(errno));
     OpenTemporary();
     // Replacing a file keeps its permission bits, as rewriting it in place would.
     (void)::fchmod(fd_, existing.st_mode & 07777);
@@ -117,11 +123,11 @@ AtomicFile::AtomicFile(const std::string& fileName, SpecialTarget special)
   }
   if (inPlaceAllowed && (S_ISFIFO(existing.st_mode) || S_ISCHR(existing.st_mode))) {
     fd_ = ::open(targetName_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd_ < 0) throw EFCreateError(fileName);
+    if (fd_ < 0) throw EFCreateError(fileName, Reason(errno));
     replacing_ = false;
     return;
   }
-  throw EFCreateError(fileName);
+  throw EFCreateError(fileName, S_ISDIR(existing.st_mode) ? Reason(EISDIR) : "Not a regular file");
 }
 
 void AtomicFile::OpenTemporary() {
@@ -147,9 +153,9 @@ void AtomicFile::OpenTemporary() {
     const int reason = errno;
     ForgetPendingTemporaryFile(pendingSlot_);
     pendingSlot_ = -1;
-    if (reason != EEXIST && reason != EINTR) break;
+    if (reason != EEXIST && reason != EINTR) throw EFCreateError(fileName_, Reason(reason));
   }
-  throw EFCreateError(fileName_);
+  throw EFCreateError(fileName_, Reason(EEXIST));
 }
 
 AtomicFile::~AtomicFile() {
@@ -180,8 +186,9 @@ void AtomicFile::Commit() {
     throw EWriteError();
   }
   if (::rename(tempName_.c_str(), targetName_.c_str()) != 0) {
+    const int reason = errno;
     Discard();
-    throw EFCreateError(fileName_);
+    throw EFCreateError(fileName_, Reason(reason));
   }
   ForgetPendingTemporaryFile(pendingSlot_);
   pendingSlot_ = -1;

@@ -1,6 +1,7 @@
 #pragma once
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace snaplark {
 
@@ -11,11 +12,17 @@ class Exception : public std::runtime_error {
   explicit Exception(const std::string& message) : std::runtime_error(message) {}
 };
 
-// A file that cannot be created: "Cannot create file <name>".
+// A file that cannot be created: "Cannot create file <name>". The system's
+// reason ("No such file or directory"), when known, is kept apart: the error
+// box shows the message alone, the command line adds the reason.
 class EFCreateError : public Exception {
  public:
-  explicit EFCreateError(const std::string& fileName)
-      : Exception("Cannot create file " + fileName) {}
+  explicit EFCreateError(const std::string& fileName, std::string cause = std::string())
+      : Exception("Cannot create file " + fileName), cause_(std::move(cause)) {}
+  const std::string& Cause() const { return cause_; }
+
+ private:
+  std::string cause_;
 };
 
 // A stream that took fewer bytes than it was given: "Stream write error".

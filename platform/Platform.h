@@ -7,6 +7,7 @@
 
 #include "imaging/TBitmap.h"
 #include "imaging/TRect.h"
+#include "platform/Monitors.h"
 #include "platform/WindowId.h"
 
 namespace snaplark {
@@ -41,6 +42,8 @@ class IWindows {
   virtual WindowId WindowFromPoint(TPoint point) = 0;
   // The root window; its area is the primary screen.
   virtual WindowId GetDesktopWindow() = 0;
+  // The monitors that make up the screen; empty when the system describes none.
+  virtual std::vector<TMonitor> GetMonitors() = 0;
   // The window of Snaplark's own that must never be a target (its main window).
   virtual void SetOwnWindow(WindowId window) = 0;
 };

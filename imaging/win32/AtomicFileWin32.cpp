@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <cstdint>
 #include <random>
@@ -92,9 +93,9 @@ void AtomicFile::OpenTemporary() {
       tempName_ = std::move(candidate);
       return;
     }
-    if (errno != EEXIST) break;
+    if (errno != EEXIST) throw EFCreateError(fileName_, std::strerror(errno));
   }
-  throw EFCreateError(fileName_);
+  throw EFCreateError(fileName_, std::strerror(EEXIST));
 }
 
 AtomicFile::~AtomicFile() {

@@ -85,6 +85,8 @@ class FakePlatform : public Platform,
 
   // ---- screen ----
   PixelBuffer& Screen() { return screen_; }
+  // What GetMonitors reports (none until set).
+  void SetMonitors(std::vector<TMonitor> monitors) { monitors_ = std::move(monitors); }
 
   // ---- hot keys ----
   // A press as the desktop delivers it: queued (as its id) only when the key
@@ -138,6 +140,7 @@ class FakePlatform : public Platform,
   std::optional<TPoint> GetCursorPos() override;
   WindowId WindowFromPoint(TPoint point) override;
   WindowId GetDesktopWindow() override { return kDesktop; }
+  std::vector<TMonitor> GetMonitors() override { return monitors_; }
   void SetOwnWindow(WindowId window) override { own_ = window; }
   // IScreenCapture
   bool CopyWindowArea(WindowId window, const TRect& source, TBitmap& into) override;
@@ -165,6 +168,7 @@ class FakePlatform : public Platform,
   bool QueuePress(HotKey key);
 
   PixelBuffer screen_;
+  std::vector<TMonitor> monitors_;
   std::map<WindowId, Window> windows_;
   std::vector<WindowId> stacking_;  // bottom to top
   WindowId nextId_ = 0x100;

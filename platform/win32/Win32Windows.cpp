@@ -74,4 +74,26 @@ WindowId Win32Windows::WindowFromPoint(TPoint point) {
 
 WindowId Win32Windows::GetDesktopWindow() { return ToWindowId(::GetDesktopWindow()); }
 
+namespace {
+
+BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+  MONITORINFOEXW info{};
+  info.cbSize = sizeof info;
+  if (!::GetMonitorInfoW(monitor, &info)) return TRUE;
+  auto* monitors = reinterpret_cast<std::vector<TMonitor>*>(data);
+  monitors->push_back(TMonitor{Utf8FromWide(info.szDevice),
+                               TRect{info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right,
+                                     info.rcMonitor.bottom},
+                               (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
+  return TRUE;
+}
+
+}  // namespace
+
+std::vector<TMonitor> Win32Windows::GetMonitors() {
+  std::vector<TMonitor> monitors;
+  ::EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
+  return monitors;
+}
+
 }  // namespace snaplark::win32

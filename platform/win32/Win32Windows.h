@@ -20,6 +20,7 @@ class Win32Windows : public IWindows {
   std::optional<TPoint> GetCursorPos() override;
   WindowId WindowFromPoint(TPoint point) override;
   WindowId GetDesktopWindow() override;
+  std::vector<TMonitor> GetMonitors() override;
   void SetOwnWindow(WindowId window) override { own_ = window; }
 
  private:

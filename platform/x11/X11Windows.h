@@ -23,6 +23,7 @@ class X11Windows : public IWindows {
   std::optional<TPoint> GetCursorPos() override;
   WindowId WindowFromPoint(TPoint point) override;
   WindowId GetDesktopWindow() override { return x_.Root(); }
+  std::vector<TMonitor> GetMonitors() override { return x_.Monitors(); }
   void SetOwnWindow(WindowId window) override { own_ = window; }
 
   // The client window (the one with WM_STATE) at or below `window`, or

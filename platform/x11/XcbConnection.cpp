@@ -60,8 +60,9 @@ XcbConnection::XcbConnection() {
   const xcb_query_extension_reply_t* ext = xcb_get_extension_data(conn_, &xcb_randr_id);
   if (ext != nullptr && ext->present != 0) {
     auto version = SNAPLARK_XCB_REPLY(conn_, xcb_randr_query_version,
-                                      xcb_randr_query_version(conn_, 1, 3));
+                                      xcb_randr_query_version(conn_, 1, 5));
     randr_ = version && (version->major_version > 1 || version->minor_version >= 3);
+    monitors_ = version && (version->major_version > 1 || version->minor_version >= 5);
   }
 }
 
@@ -116,20 +117,60 @@ TRect XcbConnection::RootArea() const {
   return TRect{0, 0, geometry->width, geometry->height};
 }
 
-TRect XcbConnection::PrimaryMonitor() const {
-  const TRect whole = RootArea();
-  if (!randr_) return whole;
+std::string XcbConnection::AtomName(xcb_atom_t atom) const {
+  auto reply = SNAPLARK_XCB_REPLY(conn_, xcb_get_atom_name, xcb_get_atom_name(conn_, atom));
+  if (!reply) return std::string();
+  return std::string(xcb_get_atom_name_name(reply.get()),
+                     static_cast<std::size_t>(xcb_get_atom_name_name_length(reply.get())));
+}
+
+std::vector<TMonitor> XcbConnection::OutputMonitors() const {
+  std::vector<TMonitor> monitors;
+  auto resources = SNAPLARK_XCB_REPLY(conn_, xcb_randr_get_screen_resources_current,
+                                      xcb_randr_get_screen_resources_current(conn_, Root()));
+  if (!resources) return monitors;
   auto primary = SNAPLARK_XCB_REPLY(conn_, xcb_randr_get_output_primary,
                                     xcb_randr_get_output_primary(conn_, Root()));
-  if (!primary || primary->output == XCB_NONE) return whole;
-  auto output = SNAPLARK_XCB_REPLY(
-      conn_, xcb_randr_get_output_info,
-      xcb_randr_get_output_info(conn_, primary->output, XCB_CURRENT_TIME));
-  if (!output || output->crtc == XCB_NONE) return whole;
-  auto crtc = SNAPLARK_XCB_REPLY(conn_, xcb_randr_get_crtc_info,
-                                 xcb_randr_get_crtc_info(conn_, output->crtc, XCB_CURRENT_TIME));
-  if (!crtc || crtc->width == 0 || crtc->height == 0) return whole;
-  return RectFromSize(crtc->x, crtc->y, crtc->width, crtc->height);
+  const xcb_randr_output_t* outputs = xcb_randr_get_screen_resources_current_outputs(resources.get());
+  const int count = xcb_randr_get_screen_resources_current_outputs_length(resources.get());
+  for (int i = 0; i < count; ++i) {
+    auto output = SNAPLARK_XCB_REPLY(
+        conn_, xcb_randr_get_output_info,
+        xcb_randr_get_output_info(conn_, outputs[i], resources->config_timestamp));
+    if (!output || output->crtc == XCB_NONE) continue;
+    auto crtc = SNAPLARK_XCB_REPLY(
+        conn_, xcb_randr_get_crtc_info,
+        xcb_randr_get_crtc_info(conn_, output->crtc, resources->config_timestamp));
+    if (!crtc || crtc->width == 0 || crtc->height == 0) continue;
+    const auto* name = reinterpret_cast<const char*>(xcb_randr_get_output_info_name(output.get()));
+    monitors.push_back(TMonitor{
+        std::string(name, static_cast<std::size_t>(xcb_randr_get_output_info_name_length(output.get()))),
+        RectFromSize(crtc->x, crtc->y, crtc->width, crtc->height),
+        primary && primary->output == outputs[i]});
+  }
+  return monitors;
+}
+
+std::vector<TMonitor> XcbConnection::Monitors() const {
+  if (!monitors_) return randr_ ? OutputMonitors() : std::vector<TMonitor>{};
+  std::vector<TMonitor> monitors;
+  auto reply = SNAPLARK_XCB_REPLY(conn_, xcb_randr_get_monitors,
+                                  xcb_randr_get_monitors(conn_, Root(), 1));
+  if (!reply) return monitors;
+  for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem > 0;
+       xcb_randr_monitor_info_next(&it)) {
+    const xcb_randr_monitor_info_t& info = *it.data;
+    if (info.width == 0 || info.height == 0) continue;
+    monitors.push_back(TMonitor{AtomName(info.name), RectFromSize(info.x, info.y, info.width, info.height),
+                                info.primary != 0});
+  }
+  return monitors;
+}
+
+TRect XcbConnection::PrimaryMonitor() const {
+  const std::vector<TMonitor> monitors = Monitors();
+  if (const TMonitor* primary = PrimaryOf(monitors)) return primary->Rect;
+  return RootArea();
 }
 
 void XcbConnection::ThrowIfLost() const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "imaging/TRect.h"
+#include "platform/Platform.h"
 
 namespace snaplark::x11 {
 
@@ -66,14 +67,22 @@ class XcbConnection {
   // The root's size now (it changes when monitors come and go; the size in
   // the connection's setup data is the one at connection time).
   TRect RootArea() const;
-  // The primary monitor: the RandR primary output's area, else the whole root.
+  // The monitors RandR describes (1.5 and later: every monitor, set up by
+  // outputs or by `xrandr --setmonitor`; before: the active outputs), in the
+  // server's order; empty without RandR.
+  std::vector<TMonitor> Monitors() const;
+  // The primary monitor's area: the monitor marked primary, else the one
+  // whose top-left corner is (0, 0), else the whole root.
   TRect PrimaryMonitor() const;
 
  private:
   xcb_connection_t* conn_ = nullptr;
   xcb_screen_t* screen_ = nullptr;
   Atoms atoms_{};
-  bool randr_ = false;
+  bool randr_ = false;     // 1.3 or later: outputs and the primary output
+  bool monitors_ = false;  // 1.5 or later: monitors
+  std::vector<TMonitor> OutputMonitors() const;
+  std::string AtomName(xcb_atom_t atom) const;
 };
 
 }  // namespace snaplark::x11

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,8 @@ TEST(ParseWindowId, HexadecimalOrDecimal) {
 TEST_F(CaptureCommand, WrongUsageExitsWithTwoAndWritesNothing) {
   const std::string out = (folder / "x.bmp").string();
   const std::vector<std::vector<std::string>> cases = {
-      {"desktop"},                                 // no -o
-      {"-o", out},                                 // no target
+      {},                                          // no target
+      {"-o", out},
       {"screen", "-o", out},                       // unknown target
       {"desktop", "extra", "-o", out},
       {"window", "-o", out},                       // no id
@@ -60,9 +61,13 @@ TEST_F(CaptureCommand, WrongUsageExitsWithTwoAndWritesNothing) {
       {"desktop", "-d", "soon", "-o", out},
       {"desktop", "-d", "-1", "-o", out},
       {"desktop", "-q", "-o", out},
-      {"desktop", "-o", (folder / "x.png").string()},  // no known format
+      {"desktop", "-o", (folder / "x.tif").string()},  // no known format
       {"desktop", "-f", "tiff", "-o", out},
+      {"desktop", "-f", "tiff"},
       {"desktop", "-o"},
+      {"desktop", "--output="},
+      {"desktop", "--monitor", "left", "-o", out},
+      {"window", "0x1", "--monitor", "0", "-o", out},
   };
   for (const auto& arguments : cases) {
     std::string joined;
@@ -70,6 +75,41 @@ TEST_F(CaptureCommand, WrongUsageExitsWithTwoAndWritesNothing) {
     EXPECT_EQ(Run(arguments), 2) << joined;
   }
   EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+TEST_F(CaptureCommand, AMissingTargetIsNamedAsSuch) {
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Run({}), 2);
+  const std::string error = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(error.rfind("snaplark capture: say what to capture: desktop, window <id> or pointer\n", 0), 0u) << error;
+}
+
+// Without -o the capture goes to a time-stamped PNG in the current folder,
+// whose name is printed; a second one in the same second gets _2.
+TEST_F(CaptureCommand, WithoutAnOutputANameFromTheTimeInTheCurrentFolder) {
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  std::vector<std::string> printed;
+  for (int i = 0; i < 2; ++i) {
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(Run({"desktop"}), 0);
+    printed.push_back(::testing::internal::GetCapturedStdout());
+  }
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(Run({"desktop", "--format=jpg"}), 0);
+  printed.push_back(::testing::internal::GetCapturedStdout());
+  std::filesystem::current_path(previous);
+
+  const std::regex named(R"(Snaplark_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d(_2)?\.(png|jpg)\n)");
+  for (const std::string& line : printed) {
+    ASSERT_TRUE(std::regex_match(line, named)) << line;
+    const std::string name = line.substr(0, line.size() - 1);
+    std::ifstream file(folder / name, std::ios::binary);
+    char magic[4] = {};
+    file.read(magic, 4);
+    EXPECT_EQ(std::string(magic + 1, 3), name.ends_with(".png") ? "PNG" : std::string("\xD8\xFF\xE0", 3)) << name;
+  }
+  EXPECT_NE(printed[0], printed[1]);
 }
 
 TEST_F(CaptureCommand, DesktopIsSavedAsTheWholeScreen) {

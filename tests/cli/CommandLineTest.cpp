@@ -96,22 +96,26 @@ TEST(CommandLine, TheWindowWithoutADisplayIsAClearError) {
 }
 
 TEST(CommandLine, VersionAndHelp) {
-  const RunResult version = RunSnaplark({"--version"});
-  EXPECT_EQ(version.code, 0);
-  EXPECT_EQ(version.out, "Snaplark version 20030512a\n");
+  for (const char* option : {"--version", "-v"}) {
+    const RunResult version = RunSnaplark({option});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, "Snaplark version 20030512a\n") << option;
+  }
 
   const RunResult help = RunSnaplark({"--help"});
   EXPECT_EQ(help.code, 0);
-  for (const char* usage : {"snaplark convert INPUT OUTPUT [-f bmp|jpg|gif]", "snaplark capture",
+  for (const char* usage : {"snaplark convert INPUT OUTPUT [-f|--format bmp|jpg|gif|png]", "snaplark capture",
                             "snaplark list", "snaplark place <id> <left> <top> <width> <height>",
-                            "snaplark --version"})
+                            "snaplark monitors", "snaplark -v|--version"})
     EXPECT_NE(help.out.find(usage), std::string::npos) << usage;
 }
 
 TEST(CommandLine, HelpOfOneSubcommand) {
-  const RunResult run = RunSnaplark({"convert", "--help"});
-  EXPECT_EQ(run.code, 0);
-  EXPECT_EQ(run.out.rfind("Usage: snaplark convert INPUT OUTPUT [-f bmp|jpg|gif]\n", 0), 0u) << run.out;
+  for (const char* option : {"--help", "-h"}) {
+    const RunResult run = RunSnaplark({"convert", option});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out.rfind("Usage: snaplark convert INPUT OUTPUT [-f|--format bmp|jpg|gif|png]\n", 0), 0u) << run.out;
+  }
 }
 
 TEST(CommandLine, UnknownCommandIsAUsageError) {
@@ -148,8 +152,9 @@ TEST(OutputFormat, FromOptionElseExtension) {
   const Case cases[] = {
       {"", "a.bmp", kSaveFormatBmp},  {"", "a.JPG", kSaveFormatJpeg}, {"", "dir.x/a.Jpeg", kSaveFormatJpeg},
       {"", "a.GiF", kSaveFormatGif},  {"gif", "a.bmp", kSaveFormatGif}, {"JPG", "-", kSaveFormatJpeg},
-      {"jpeg", "out", kSaveFormatJpeg}, {"", "a.png", -1},              {"", "a", -1},
-      {"", "dir.gif/a", -1},            {"", "-", -1},                    {"png", "a.bmp", -1},
+      {"jpeg", "out", kSaveFormatJpeg}, {"", "a.PNG", kSaveFormatPng},  {"png", "a.bmp", kSaveFormatPng},
+      {"", "-", kSaveFormatPng},        {"", "a", -1},                    {"", "dir.gif/a", -1},
+      {"tiff", "a.bmp", -1},            {"", "a.tif", -1},
   };
   for (const Case& c : cases) {
     if (c.format < 0) {
@@ -194,6 +199,27 @@ TEST(Convert, ReadsPixelsAsAFreshCaptureWithAlphaDropped) {
       ASSERT_EQ(written.pixel(x, y) & 0xFFFFFFu, source.pixel(x, y) & 0xFFFFFFu) << x << "," << y;
 }
 
+// Pillow (libpng and zlib underneath, nothing of ours) reads back exactly the
+// pixels of the PPM, from a .png file and from standard output without -f.
+TEST(Convert, PngIsReadBackByAnIndependentDecoderPixelForPixel) {
+  TempDir dir;
+  const std::string ppm = MakeInput(dir, "in.ppm", 57, 31);
+  ASSERT_EQ(RunSnaplark({"convert", ppm, dir.File("out.png")}).code, 0);
+  const RunResult piped = RunSnaplark({"convert", ppm, "-"});
+  ASSERT_EQ(piped.code, 0);
+  WriteBytes(dir.File("piped.png"), piped.out);
+  const std::string rawPixels = Slurp(ppm).substr(Slurp(ppm).size() - 57 * 31 * 3);
+  for (const char* name : {"out.png", "piped.png"}) {
+    const std::string script = "import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
+                               "assert im.format == 'PNG' and im.mode == 'RGB', im.mode; "
+                               "sys.stdout.buffer.write(im.tobytes())";
+    const std::string command = "/usr/bin/python3 -c " + Quoted(script) + " " + dir.File(name) + " >" +
+                                dir.File("decoded") + " 2>" + dir.File("decode-err");
+    ASSERT_EQ(std::system(command.c_str()), 0) << name << ": " << Slurp(dir.File("decode-err"));
+    EXPECT_TRUE(Slurp(dir.File("decoded")) == rawPixels) << name;
+  }
+}
+
 // libjpeg's own cjpeg with the same settings writes the same bytes from a PPM.
 TEST(Convert, JpegMatchesCjpegWithTheSameSettings) {
   if (::system("command -v cjpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "cjpeg is not installed";
@@ -223,10 +249,12 @@ TEST(Convert, UsageErrorsExitWith2AndWriteNothing) {
       {"convert"},
       {"convert", input},
       {"convert", input, dir.File("a.bmp"), dir.File("b.bmp")},
-      {"convert", input, dir.File("out.png")},
+      {"convert", input, dir.File("out.tif")},
       {"convert", input, dir.File("out.bmp"), "-f"},
       {"convert", input, dir.File("out.bmp"), "-f", "tiff"},
-      {"convert", input, "-"},
+      {"convert", input, dir.File("out.bmp"), "--format"},
+      {"convert", input, dir.File("out.bmp"), "--format="},
+      {"convert", input, dir.File("out.bmp"), "--format=tiff"},
       {"convert", "--quality", "5", input, dir.File("out.bmp")},
   };
   for (const auto& call : calls) {
@@ -258,7 +286,7 @@ TEST(Convert, FailuresExitWith1AndAClearMessage) {
   const std::string unwritable = dir.File("no/such/folder/o.bmp");
   const RunResult cannotCreate = RunSnaplark({"convert", input, unwritable});
   EXPECT_EQ(cannotCreate.code, 1);
-  EXPECT_EQ(cannotCreate.err, "Cannot create file " + unwritable + ".\n");
+  EXPECT_EQ(cannotCreate.err, "Cannot create file " + unwritable + ": No such file or directory.\n");
   EXPECT_FALSE(FileExists(dir.File("o.bmp")));
 }
 

@@ -29,9 +29,9 @@ TEST(PointerCommand, WrongUsageExitsWithTwoAndWritesNothing) {
   const std::vector<std::vector<std::string>> cases = {
       {"pointer", "button", "-o", out.string()},
       {"pointer", "region", "object", "-o", out.string()},
-      {"pointer", "region"},                       // no -o
+      {"pointer", "region", "--monitor", "0", "-o", out.string()},  // monitors are for desktop
       {"pointer", "object", "-d", "-1", "-o", out.string()},
-      {"pointer", "-f", "png", "-o", out.string()},
+      {"pointer", "-f", "tiff", "-o", out.string()},
   };
   for (std::vector<std::string> arguments : cases) {
     arguments.insert(arguments.begin(), {"snaplark", "capture"});
