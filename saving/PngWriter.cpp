@@ -40,12 +40,12 @@ struct WriteSession {
   ~WriteSession() { png_destroy_write_struct(&png, info != nullptr ? &info : nullptr); }
 };
 
-extern "C" void JumpOnError(png_structp png, png_const_charp message) {
+extern "C" void PngWriterError(png_structp png, png_const_charp message) {
   auto* session = static_cast<WriteSession*>(png_get_error_ptr(png));
   std::strncpy(session->message, message, sizeof session->message - 1);
   png_longjmp(png, 1);
 }
-extern "C" void IgnoreWarning(png_structp, png_const_charp) {}
+extern "C" void PngWriterWarning(png_structp, png_const_charp) {}
 
 // Sends the block's bytes on; a refused write ends libpng's run by its error path.
 void FlushBlock(png_structp png, BlockWriter& writer) {
@@ -59,7 +59,7 @@ void FlushBlock(png_structp png, BlockWriter& writer) {
   png_error(png, "write failed");
 }
 
-extern "C" void WriteToBlocks(png_structp png, png_bytep data, png_size_t count) {
+extern "C" void PngWriterWrite(png_structp png, png_bytep data, png_size_t count) {
   auto* writer = static_cast<BlockWriter*>(png_get_io_ptr(png));
   while (count > 0) {
     const std::size_t room = BlockWriter::kBlockBytes - writer->used;
@@ -72,14 +72,14 @@ extern "C" void WriteToBlocks(png_structp png, png_bytep data, png_size_t count)
   }
 }
 
-extern "C" void FlushNothing(png_structp) {}
+extern "C" void PngWriterFlush(png_structp) {}
 
 // The compression itself; every C++ object it needs lives in the caller, so a
 // longjmp out of libpng skips no destructor. Returns false on an error.
 bool Compress(WriteSession& session, BlockWriter& writer, const TBitmap& picture) {
   png_structp png = session.png;
   if (setjmp(png_jmpbuf(png)) != 0) return false;
-  png_set_write_fn(png, &writer, WriteToBlocks, FlushNothing);
+  png_set_write_fn(png, &writer, PngWriterWrite, PngWriterFlush);
   png_set_compression_level(png, kCompressionLevel);
   png_set_compression_strategy(png, kStrategy);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, kFilters);
@@ -107,7 +107,7 @@ void WritePngFile(const TBitmap& picture, TStream& stream) {
   auto writer = std::make_unique<BlockWriter>();
   writer->stream = &stream;
   WriteSession session;
-  session.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &session, JumpOnError, IgnoreWarning);
+  session.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &session, PngWriterError, PngWriterWarning);
   if (session.png == nullptr) throw Exception("Out of memory");
   session.info = png_create_info_struct(session.png);
   if (session.info == nullptr) throw Exception("Out of memory");
