@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Times `snaplark convert` against ImageMagick (GIF) and cjpeg (JPEG) on the
-# test pictures with hyperfine, and `snaplark capture desktop` against
-# `xwd -root` when a display is set, and prints a table of medians and ratios.
+# Times `snaplark convert` against ImageMagick (GIF, PNG) and cjpeg (JPEG) on
+# the test pictures with hyperfine, and `snaplark capture desktop` against
+# `xwd -root` (BMP), maim and scrot (PNG) when a display is set, and prints a
+# table of medians and ratios, and the PNG files' sizes.
 #
 # Usage: bench/compare.sh [RUNS]          (default 10 runs per command)
 # Environment: SNAPLARK   the snaplark executable (default build/bin/snaplark)
@@ -19,7 +20,7 @@ images=${IMAGES:-$(cd "$(dirname "$0")/.." && pwd)/../shared/images}
 magick=/usr/bin/convert
 for tool in "$snaplark" "$magick" "$(command -v cjpeg || true)" "$(command -v hyperfine || true)"; do
   if [ -z "$tool" ] || [ ! -x "$tool" ]; then
-    echo "compare.sh: missing tool ${tool:-(cjpeg or hyperfine)}; run scripts/setup and build" >&2
+    echo "compare.sh: missing tool ${tool:-(cjpeg or hyperfine)}; run scripts/setup --dev and build" >&2
     exit 1
   fi
 done
@@ -31,6 +32,10 @@ reference=${REFERENCE:-}
 # medians.tsv: picture, task, snaplark ms, peer ms, snaplark peak MB, peer peak MB, reference ms
 # (- without REFERENCE)
 : > "$work/medians.tsv"
+: > "$work/sizes.tsv"  # picture, task, snaplark bytes, peer bytes
+record_sizes() {  # picture task our-file peer-file
+  printf '%s\t%s\t%s\t%s\n' "$1" "$2" "$(stat -c %s "$3")" "$(stat -c %s "$4")" >> "$work/sizes.tsv"
+}
 
 median_ms() {  # hyperfine JSON file, command index -> median in ms
   python3 -c 'import json,sys; print("%.1f" % (json.load(open(sys.argv[1]))["results"][int(sys.argv[2])]["median"]*1000))' "$1" "$2"
@@ -77,14 +82,23 @@ for png in "${pictures[@]}"; do
     "$magick $ppm -dither FloydSteinberg -colors 255 $work/peer.gif" "$work/ours.gif"
   compare "$name" "jpg<ppm" "$snaplark convert $ppm $work/ours.jpg" \
     "cjpeg -quality 90 -dct float -baseline $ppm > $work/peer.jpg" "$work/ours.jpg"
+  compare "$name" "png<png" "$snaplark convert $png $work/ours.png" "$magick $png $work/peer.png" "$work/ours.png"
+  record_sizes "$name" "png<png" "$work/ours.png" "$work/peer.png"
 done
 
 if [ -n "${DISPLAY:-}" ] && command -v xwd >/dev/null; then
   compare "screen" "capture" "$snaplark capture desktop -o $work/ours.bmp" \
     "xwd -root -silent -out $work/peer.xwd" "$work/ours.bmp"
+  for peer in maim scrot; do
+    command -v "$peer" >/dev/null || continue
+    peer_command="$peer $work/peer.png"
+    [ "$peer" = scrot ] && peer_command="scrot -o $work/peer.png"
+    compare "screen" "png/$peer" "$snaplark capture desktop -o $work/ours.png" "$peer_command"
+    record_sizes "screen" "png/$peer" "$work/ours.png" "$work/peer.png"
+  done
 fi
 
-echo "snaplark convert vs ImageMagick ($magick, GIF) and cjpeg (JPEG), capture vs xwd; medians of $runs runs"
+echo "snaplark convert vs ImageMagick ($magick, GIF and PNG) and cjpeg (JPEG), capture vs xwd (BMP), maim and scrot (PNG); medians of $runs runs"
 echo "ratio = snaplark time / peer time; speed-up = peer time / snaplark time;"
 echo "peak MB = largest resident set of one run (snaplark/peer). Load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 awk -F'\t' '
@@ -109,3 +123,5 @@ if [ "${LARGE:-0}" = 1 ]; then
       }
     }' "$work/medians.tsv"
 fi
+echo "PNG sizes (bytes): snaplark, peer, snaplark/peer"
+awk -F'\t' '{ printf "%-20s %-10s %10d %10d %6.2f\n", $1, $2, $3, $4, $3/$4 }' "$work/sizes.tsv"

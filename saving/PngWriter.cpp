@@ -15,14 +15,6 @@ namespace snaplark {
 
 namespace {
 
-// Chosen by measurement on real screenshots (bench/png_options): level 1 with
-// the Up filter and the RLE-biased strategy compresses a desktop to about the
-// size of a default-level file at a fraction of the time, since screen
-// content repeats line to line far more than within one.
-constexpr int kCompressionLevel = 1;
-constexpr int kFilters = PNG_FILTER_UP;
-constexpr int kStrategy = Z_RLE;
-
 // Collects libpng's output and hands it to the stream in 64 KiB blocks.
 struct BlockWriter {
   static constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
@@ -76,13 +68,14 @@ extern "C" void PngWriterFlush(png_structp) {}
 
 // The compression itself; every C++ object it needs lives in the caller, so a
 // longjmp out of libpng skips no destructor. Returns false on an error.
-bool Compress(WriteSession& session, BlockWriter& writer, const TBitmap& picture) {
+bool Compress(WriteSession& session, BlockWriter& writer, const TBitmap& picture,
+              const PngCompression& compression) {
   png_structp png = session.png;
   if (setjmp(png_jmpbuf(png)) != 0) return false;
   png_set_write_fn(png, &writer, PngWriterWrite, PngWriterFlush);
-  png_set_compression_level(png, kCompressionLevel);
-  png_set_compression_strategy(png, kStrategy);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, kFilters);
+  png_set_compression_level(png, compression.level);
+  png_set_compression_strategy(png, compression.strategy);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, compression.filters);
   png_set_compression_buffer_size(png, BlockWriter::kBlockBytes);
   png_set_IHDR(png, session.info, static_cast<png_uint_32>(picture.Width()),
                static_cast<png_uint_32>(picture.Height()), 8, PNG_COLOR_TYPE_RGB,
@@ -102,7 +95,16 @@ bool Compress(WriteSession& session, BlockWriter& writer, const TBitmap& picture
 
 }  // namespace
 
-void WritePngFile(const TBitmap& picture, TStream& stream) {
+// Chosen by measurement on the sample pictures (bench_png_compression):
+// zlib's fastest level with the Up filter alone. Screen content repeats line
+// to line, so Up does most of what adaptive filtering does at a third of the
+// cost; terminal, web and desktop pictures come out 13-16 % above libpng's default
+// settings' size in a third of the time or less, a photo 19 % in a seventh.
+const PngCompression kScreenshotPng{1, Z_DEFAULT_STRATEGY, PNG_FILTER_UP};
+
+void WritePngFile(const TBitmap& picture, TStream& stream) { WritePngFile(picture, stream, kScreenshotPng); }
+
+void WritePngFile(const TBitmap& picture, TStream& stream, const PngCompression& compression) {
   if (picture.Empty()) return;
   auto writer = std::make_unique<BlockWriter>();
   writer->stream = &stream;
@@ -111,7 +113,7 @@ void WritePngFile(const TBitmap& picture, TStream& stream) {
   if (session.png == nullptr) throw Exception("Out of memory");
   session.info = png_create_info_struct(session.png);
   if (session.info == nullptr) throw Exception("Out of memory");
-  if (Compress(session, *writer, picture)) return;
+  if (Compress(session, *writer, picture, compression)) return;
   if (writer->failure) std::rethrow_exception(writer->failure);
   throw Exception(std::string("PNG error: ") + session.message);
 }

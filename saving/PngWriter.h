@@ -12,4 +12,14 @@ namespace snaplark {
 // again as it was.
 void WritePngFile(const TBitmap& picture, TStream& stream);
 
+// The compression: zlib's level and strategy, and libpng's filter mask
+// (PNG_FILTER_*). Screenshots get kScreenshotPng; the benchmarks try others.
+struct PngCompression {
+  int level;
+  int strategy;
+  int filters;
+};
+extern const PngCompression kScreenshotPng;
+void WritePngFile(const TBitmap& picture, TStream& stream, const PngCompression& compression);
+
 }  // namespace snaplark
