@@ -62,6 +62,7 @@ void TFormCaptureAdapter::AutoSave() {
   SaveGraphic(form_.PreviewBitmap(), fileName, form_.State().FSaveFormat);
   // A GIF save reduced the preview's colours: show what was written.
   if (form_.State().FSaveFormat == kSaveFormatGif) form_.ShowPreview();
+  form_.FileWritten(fileName, form_.Multiple->isChecked());
 }
 
 }  // namespace snaplark

@@ -140,6 +140,7 @@ void TVireoForm1::SaveButtonClick() {
   const std::string fileName = WithSaveExtension(chosen, ExtensionForItem(FileFormat->currentText().toStdString()));
   SaveGraphic(previewBitmap_, fileName, FSaveFormat);
   if (FSaveFormat == kSaveFormatGif) ShowPreview();
+  FileWritten(fileName, false);
 
   // Only a save that succeeded moves the folder field, the tree and the dialog.
   DirectoryName->setText(QString::fromStdString(FolderOfPath(fileName)));

@@ -1,12 +1,9 @@
 #include "app/TVireoForm1.h"
 
-#include <QIcon>
-
-#include "app/Logo.h"
-
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -14,7 +11,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "app/BitmapImage.h"
 #include "app/ErrorBox.h"
+#include "app/Logo.h"
 #include "app/TTimer.h"
 #include "app/ui/Scale.h"
 #include "capture/DesktopCapture.h"
@@ -67,6 +66,7 @@ TVireoForm1::TVireoForm1(Platform& platform, std::string settingsPath)
   capture_.OnPreviewChanged = [this] { ShowPreview(); };
   ConnectSaveSettingsHandlers();
   ConnectCaptureControlHandlers();
+  ConnectPreviewActions();
   ConnectWindowsControl();
 
   // The constructor's own fields, in this order.
@@ -195,13 +195,7 @@ void TVireoForm1::ShowPreview() {
   }
   const int width = previewBitmap_.Width();
   const int height = previewBitmap_.Height();
-  QImage image(width, height, QImage::Format_RGB32);
-  for (int y = 0; y < height; ++y) {
-    const TColor32* from = previewBitmap_.ScanLine(y);
-    auto* to = reinterpret_cast<TColor32*>(image.scanLine(y));
-    for (int x = 0; x < width; ++x) to[x] = from[x] | 0xFF000000u;  // the screen format's fourth byte is unused
-  }
-  PreviewImage->setPixmap(QPixmap::fromImage(std::move(image)));
+  PreviewImage->setPixmap(QPixmap::fromImage(ImageOfBitmap(previewBitmap_)));
   PreviewImage->resize(width, height);
 }
 

@@ -18,10 +18,12 @@
 #include "pages/Version.h"
 #include "platform/Platform.h"
 
+class QMenu;
 class QSocketNotifier;
 
 namespace snaplark {
 
+class DesktopNotifier;
 class TTimer;
 
 // The message number of a hot-key press.
@@ -159,9 +161,19 @@ class TVireoForm1 : public QWidget, public TVireoControls, private TMainWindowSt
   // The next automatic file name; advances FFileCounter.
   std::string MakeAutoFileName();
 
+  // Beyond the pages' own controls (app/PreviewActions.cpp): the capture to
+  // the clipboard (Ctrl+C, the preview's menu), and the notice of a file
+  // written (one notice replaced in place during a repeat).
+  void CopyCapture();
+  void FileWritten(const std::string& fileName, bool partOfRepeat);
+  QMenu* PreviewMenu() const { return previewMenu_; }
+
  private:
   void ConnectSaveSettingsHandlers();
   void ConnectCaptureControlHandlers();
+  void ConnectPreviewActions();
+  DesktopNotifier* notifier_ = nullptr;
+  QMenu* previewMenu_ = nullptr;
   // Tells the capture sequencing which hot keys FormCreate could register.
   void TellHeldHotKeys();
   std::unique_ptr<TFormCaptureAdapter> captureAdapter_;

@@ -41,12 +41,12 @@ install(TARGETS snaplark RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS snaplark_core LIBRARY DESTINATION ${SNAPLARK_INSTALL_PRIVATE_DIR})
 
 if(SNAPLARK_GUI)
-  find_package(Qt6 REQUIRED COMPONENTS Widgets)
+  find_package(Qt6 REQUIRED COMPONENTS Widgets DBus)
   add_library(snaplark_window MODULE
     ${PROJECT_SOURCE_DIR}/app/launcher/WindowModuleEntry.cpp
     $<TARGET_OBJECTS:snaplark_app_objects>
     $<TARGET_OBJECTS:snaplark_controls_objects>)
-  target_link_libraries(snaplark_window PRIVATE snaplark_warnings snaplark_core Qt6::Widgets)
+  target_link_libraries(snaplark_window PRIVATE snaplark_warnings snaplark_core Qt6::Widgets Qt6::DBus)
   target_link_options(snaplark_window PRIVATE -Wl,--no-undefined)
   set_target_properties(snaplark_window PROPERTIES
     LIBRARY_OUTPUT_DIRECTORY ${SNAPLARK_PRIVATE_DIR}

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # snaplark.exe under Wine answers as the Linux build does, and its convert
 # writes exactly the bytes the Linux build writes, for every sample picture read as PNG (libpng), as binary PPM (our
-# reader) and as BMP (WIC on Windows, Qt on Linux), saved as BMP, JPEG and GIF.
+# reader) and as BMP (WIC on Windows, Qt on Linux), saved as BMP, JPEG, GIF and PNG.
 # Usage: convert-identity.sh LINUX_SNAPLARK_CLI SNAPLARK_EXE IMAGES_DIR PPM_DIR
 set -euo pipefail
 linux=$1 windows=$2 images=$3 ppms=$4
@@ -37,7 +37,7 @@ for png in "$images"/*.png; do
   for input in "${inputs[@]}"; do
     [ -f "$input" ] || { echo "missing input $input" >&2; exit 1; }
     kind=${input##*.}
-    for format in bmp jpg gif; do
+    for format in bmp jpg gif png; do
       "$linux" convert "$input" "linux-$name-$kind.$format"
       "$wine_run" "$windows" convert "$input" "windows-$name-$kind.$format"
       compared=$((compared + 1))
@@ -52,7 +52,7 @@ for png in "$images"/*.png; do
   done
 done
 # Standard output is binary: "-o -" gives the same bytes as a file.
-for format in bmp gif; do
+for format in bmp gif png; do
   "$linux" convert "$images/term_ls_1080.png" - -f $format >"linux-stdout.$format"
   "$wine_run" "$windows" convert "$images/term_ls_1080.png" - -f $format >"windows-stdout.$format"
   compared=$((compared + 1))
