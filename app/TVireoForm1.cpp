@@ -51,7 +51,10 @@ TVireoForm1::TVireoForm1(Platform& platform, std::string settingsPath)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(PageControl1);
   PageControl1->setCurrentWidget(ProcessPage);
-  move(568, 236);
+  // Screen positions count from the primary monitor's corner, which is the
+  // screen's origin on Windows; on X11 it may lie anywhere on the root.
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  move((primary != nullptr ? primary->geometry().topLeft() : QPoint(0, 0)) + QPoint(568, 236));
   resize(Scaled(640), Scaled(600));
   setMinimumSize(Scaled(640), Scaled(352));
 

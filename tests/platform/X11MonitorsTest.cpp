@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/x11/X11Platform.h"
+#include "tests/support/Subprocess.h"
 #include "tests/support/TestClient.h"
 #include "tests/support/TestPattern.h"
 #include "tests/support/XServer.h"
@@ -140,6 +142,23 @@ TEST_F(Monitors, TheDesktopIsThePrimaryMonitorOnTheRight) {
   const Run missing = Snaplark("capture desktop --monitor 2 -o " + folder_ + "/none.bmp");
   EXPECT_EQ(missing.code, 1);
   EXPECT_EQ(missing.err, "There is no monitor 2 ('snaplark monitors' lists them)\n");
+}
+
+// The window opens at its position on the primary monitor: (568, 236) from
+// that monitor's corner.
+TEST_F(Monitors, TheWindowOpensOnThePrimaryMonitor) {
+  testing::TestClient client;  // keeps the server from resetting between programs
+  SetMonitors("RIGHT");
+  testing::Subprocess program({SNAPLARK_PROGRAM}, testing::Subprocess::Options{.stderrPath = folder_ + "/window.err"});
+  std::string position;
+  for (int attempt = 0; attempt < 300 && position.empty(); ++attempt) {
+    Shell("xdotool search --onlyvisible --name '^Snaplark$' getwindowgeometry 2>/dev/null | "
+          "sed -n 's/^ *Position: \\([0-9,-]*\\).*/\\1/p' >" + folder_ + "/position");
+    position = Slurp(folder_ + "/position");
+    if (position.empty()) ::usleep(100000);
+  }
+  program.Terminate();
+  EXPECT_EQ(position, "2488,236\n") << Slurp(folder_ + "/window.err");
 }
 
 TEST_F(Monitors, WithoutAPrimaryTheDesktopIsTheMonitorAtTheOrigin) {
