@@ -64,8 +64,8 @@ void TVireoForm1::ConnectWindowsControl() {
   connect(Button1, &QPushButton::clicked, this, Guarded(&TVireoForm1::Button3Click));
   connect(Button2, &QPushButton::clicked, this, Guarded(&TVireoForm1::Button3Click));
 
-  // Pointer targeting never takes this window itself (the list does show it).
-  platform_.Windows().SetOwnWindow(static_cast<WindowId>(winId()));
+  // The main window is a pointer target like any other: after a repeat,
+  // Print Screen takes what lies under the pointer, this window included.
 }
 
 void TVireoForm1::RefreshWindowList() {

@@ -44,7 +44,8 @@ class IWindows {
   virtual WindowId GetDesktopWindow() = 0;
   // The monitors that make up the screen; empty when the system describes none.
   virtual std::vector<TMonitor> GetMonitors() = 0;
-  // The window of Snaplark's own that must never be a target (its main window).
+  // A window of Snaplark's own that is never a target: a short-lived overlay
+  // that must not hide what lies below it (kNoWindow: none).
   virtual void SetOwnWindow(WindowId window) = 0;
 };
 

@@ -416,7 +416,7 @@ TEST_F(WindowsControl, TheDisplayWritesTopLeftWidthHeightInOrderAndOnlyWhatChang
   for (int i = 0; i < 4; ++i) QObject::disconnect(fields[i], &TMultiBaseEdit::Changed, form.get(), nullptr);
 }
 
-TEST_F(WindowsControl, TheMainWindowIsNeverAPointerTarget) {
+TEST_F(WindowsControl, TheMainWindowIsAPointerTargetLikeAnyOther) {
   TestClient client;
   // A window under Snaplark's, so something lies below the pointer.
   const WindowId below = client.Window("window x=500 y=200 w=900 h=800 color=808080 title=Below");
@@ -427,9 +427,11 @@ TEST_F(WindowsControl, TheMainWindowIsNeverAPointerTarget) {
   const std::string move = "xdotool mousemove " + std::to_string(centre.x()) + " " + std::to_string(centre.y());
   ASSERT_EQ(std::system(move.c_str()), 0);
   ASSERT_TRUE(WaitUntil([&] { return Windows().GetCursorPos() == (TPoint{centre.x(), centre.y()}); }, 3000));
+  // What the pointer shows is what a capture takes: Snaplark's window, not
+  // the one hidden below it (whose name would go with Snaplark's pixels).
   const WindowId hit = Windows().WindowFromPoint({centre.x(), centre.y()});
-  EXPECT_NE(hit, static_cast<WindowId>(form->winId()));
-  EXPECT_EQ(hit, below);
+  EXPECT_EQ(hit, static_cast<WindowId>(form->winId()));
+  EXPECT_NE(hit, below);
 }
 
 TEST_F(WindowsControl, RepositionWithNoWindowChosenRestartsTheDisplayShowing0033) {
