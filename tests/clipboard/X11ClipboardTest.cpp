@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -186,6 +187,18 @@ TEST_F(X11Clipboard, WithAnOutputTheFileAndTheClipboardBothGetIt) {
   EXPECT_TRUE(Ends(before[0]));
   EXPECT_EQ(HelpersOf(Server().DisplayName()).size(), 1u);
   EXPECT_TRUE(Paste("image/bmp") == Slurp(folder_ + "/both.bmp"));
+}
+
+// The clipboard lives on the display: when the display goes, the helper goes.
+TEST_F(X11Clipboard, TheHelperEndsWithItsDisplay) {
+  auto other = std::make_unique<testing::XServer>(testing::XServerOptions{.windowManager = false});
+  const std::string display = other->DisplayName();
+  const Run copy = Snaplark("capture desktop -c");
+  ASSERT_EQ(copy.code, 0) << copy.err;
+  const std::vector<pid_t> helpers = HelpersOf(display);
+  ASSERT_EQ(helpers.size(), 1u);
+  other.reset();
+  EXPECT_TRUE(Ends(helpers[0])) << "the helper outlived its display";
 }
 
 }  // namespace
