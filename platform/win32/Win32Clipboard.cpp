@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "imaging/Exceptions.h"
 
@@ -69,13 +70,21 @@ HGLOBAL GlobalCopy(const std::uint8_t* bytes, std::size_t size) {
 }  // namespace
 
 void Win32Clipboard::SetClipboard(const std::vector<ClipboardItem>& items) {
-  OpenClipboardScope open;
-  if (!::EmptyClipboard()) Refuse("it cannot be emptied (" + ErrorText(::GetLastError()) + ")");
+  // Every item is checked before the clipboard is emptied, so a refusal
+  // leaves the earlier content there.
+  std::vector<UINT> formats;
+  std::vector<std::size_t> skips;
   for (const ClipboardItem& item : items) {
     std::size_t skip = 0;
-    const UINT format = FormatOf(item, skip);
-    HGLOBAL memory = GlobalCopy(item.bytes.data() + skip, item.bytes.size() - skip);
-    if (::SetClipboardData(format, memory) == nullptr) {
+    formats.push_back(FormatOf(item, skip));
+    skips.push_back(skip);
+  }
+  OpenClipboardScope open;
+  if (!::EmptyClipboard()) Refuse("it cannot be emptied (" + ErrorText(::GetLastError()) + ")");
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::vector<std::uint8_t>& bytes = items[i].bytes;
+    HGLOBAL memory = GlobalCopy(bytes.data() + skips[i], bytes.size() - skips[i]);
+    if (::SetClipboardData(formats[i], memory) == nullptr) {
       const DWORD error = ::GetLastError();
       ::GlobalFree(memory);
       Refuse("Windows refused the data (" + ErrorText(error) + ")");
