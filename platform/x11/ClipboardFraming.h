@@ -1,5 +1,7 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +23,16 @@ inline constexpr std::size_t kMaxClipboardItemBytes = std::size_t{1} << 30;
 std::string ClipboardItemHeader(const ClipboardItem& item);
 inline constexpr std::string_view kClipboardEndLine = "end\n";
 
-// Reads the items from the whole input. Empty on success; otherwise what is
-// wrong with the input, and `items` holds what was read before it.
+// Where the items are read from: fills up to `size` bytes at `into` and
+// returns how many; 0 at the end of the input (or on a read error, which
+// then shows as input cut short).
+using ClipboardInput = std::function<std::size_t(std::uint8_t* into, std::size_t size)>;
+
+// Reads the items to the end of the input, each item's bytes straight into
+// its place. Empty on success; otherwise what is wrong with the input, and
+// `items` holds what was read before it.
+std::string ReadClipboardItems(const ClipboardInput& input, std::vector<ClipboardItem>& items);
+// The same over input held in memory.
 std::string ParseClipboardItems(std::string_view input, std::vector<ClipboardItem>& items);
 
 }  // namespace snaplark::x11

@@ -1,6 +1,7 @@
 // The framing of the items the clipboard helper reads on its standard input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,27 @@ TEST(ClipboardFraming, ItemsComeBackAsTheyWent) {
     EXPECT_EQ(read[i].type, sent[i].type);
     EXPECT_EQ(read[i].bytes, sent[i].bytes);
   }
+}
+
+// A pipe or socket gives what it has, not what was asked for.
+TEST(ClipboardFraming, InputThatComesInSmallPiecesReadsTheSame) {
+  const std::vector<ClipboardItem> sent = {{"image/png", std::vector<std::uint8_t>(1000, 7)},
+                                           {"image/bmp", {'B', 'M', 0, 1}}};
+  const std::string framed = Framed(sent);
+  std::size_t at = 0;
+  std::vector<ClipboardItem> read;
+  const std::string error = ReadClipboardItems(
+      [&](std::uint8_t* into, std::size_t size) {
+        const std::size_t piece = std::min<std::size_t>({size, 3, framed.size() - at});
+        std::copy_n(framed.begin() + static_cast<std::ptrdiff_t>(at), piece, into);
+        at += piece;
+        return piece;
+      },
+      read);
+  EXPECT_EQ(error, "");
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0].bytes, sent[0].bytes);
+  EXPECT_EQ(read[1].bytes, sent[1].bytes);
 }
 
 TEST(ClipboardFraming, BrokenInputIsRefusedWithItsReason) {

@@ -21,15 +21,12 @@
 
 namespace {
 
-// Everything on standard input up to its end; false on a read error.
-bool ReadAllInput(std::string& input) {
-  char chunk[1 << 16];
+// Standard input, as the items' reader takes it: 0 at its end or on an error.
+std::size_t ReadInput(std::uint8_t* into, std::size_t size) {
   while (true) {
-    const ssize_t got = read(STDIN_FILENO, chunk, sizeof chunk);
+    const ssize_t got = read(STDIN_FILENO, into, size);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) return true;
-    input.append(chunk, static_cast<std::size_t>(got));
+    return got > 0 ? static_cast<std::size_t>(got) : 0;
   }
 }
 
@@ -64,12 +61,8 @@ int main() {
   // A starter that stopped listening must not end us by writing "ready".
   signal(SIGPIPE, SIG_IGN);
   std::vector<snaplark::ClipboardItem> items;
-  {
-    std::string input;
-    if (!ReadAllInput(input)) return Fail("cannot read the items");
-    const std::string error = snaplark::x11::ParseClipboardItems(input, items);
-    if (!error.empty()) return Fail("bad items: " + error);
-  }
+  const std::string readError = snaplark::x11::ReadClipboardItems(ReadInput, items);
+  if (!readError.empty()) return Fail("bad items: " + readError);
   snaplark::x11::SelectionServer server(std::move(items));
   const std::string error = server.TakeSelection();
   if (!error.empty()) return Fail(error);
