@@ -155,7 +155,10 @@ void SelectionServer::Handle(const xcb_generic_event_t& event) {
 // an old client names none; a refusal is a SelectionNotify with property None.
 void SelectionServer::Answer(const xcb_selection_request_event_t& request) {
   const xcb_atom_t property = request.property == XCB_ATOM_NONE ? request.target : request.property;
-  const bool current = request.time == XCB_CURRENT_TIME || request.time >= time_;
+  // A request older than our ownership is refused; server time wraps after
+  // 49 days, so "older" is judged on the difference.
+  const bool current =
+      request.time == XCB_CURRENT_TIME || static_cast<std::int32_t>(request.time - time_) >= 0;
   const bool served = request.owner == window_ && request.selection == clipboard_ && !lost_ && current &&
                       Provide(request.requestor, property, request.target);
   xcb_selection_notify_event_t notify{};
