@@ -189,6 +189,17 @@ TEST_F(X11Clipboard, WithAnOutputTheFileAndTheClipboardBothGetIt) {
   EXPECT_TRUE(Paste("image/bmp") == Slurp(folder_ + "/both.bmp"));
 }
 
+// Pastes killed at different points of the piecewise transfer: whatever
+// state they leave, the helper goes on serving whole copies.
+TEST_F(X11Clipboard, APasteKilledHalfwayDoesNotStopTheServing) {
+  const Run copy = Snaplark("capture desktop -c -o x.bmp");
+  ASSERT_EQ(copy.code, 0) << copy.err;
+  for (const char* after : {"0.01", "0.03", "0.06", "0.1"}) {
+    Shell(std::string("timeout -s KILL ") + after + " xclip -selection clipboard -t image/bmp -o >/dev/null 2>&1");
+    EXPECT_TRUE(Paste("image/bmp") == Slurp(folder_ + "/x.bmp")) << "after a paste killed at " << after << " s";
+  }
+}
+
 // The clipboard lives on the display: when the display goes, the helper goes.
 TEST_F(X11Clipboard, TheHelperEndsWithItsDisplay) {
   auto other = std::make_unique<testing::XServer>(testing::XServerOptions{.windowManager = false});
