@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 
 #include "imaging/Exceptions.h"
 #include "platform/ProgramFiles.h"
@@ -39,7 +40,13 @@ std::optional<std::string> FindClipboardHelper() {
 void X11Clipboard::SetClipboard(const std::vector<ClipboardItem>& items) {
   const std::optional<std::string> path = FindClipboardHelper();
   if (!path) Refuse(std::string("its helper program ") + kClipboardHelperName + " is missing");
-  DetachedHelper helper(*path);
+  std::unique_ptr<DetachedHelper> started;
+  try {
+    started = std::make_unique<DetachedHelper>(*path);
+  } catch (const Exception& e) {
+    Refuse(e.what());
+  }
+  DetachedHelper& helper = *started;
   const auto deadline = DetachedHelper::Clock::now() + kHelperDeadline;
   bool sent = true;
   for (const ClipboardItem& item : items) {

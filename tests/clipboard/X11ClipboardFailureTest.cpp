@@ -38,6 +38,14 @@ class ClipboardFailure : public ::testing::Test {
     return path;
   }
 
+  // An executable file that is no program.
+  std::string NotAProgram() {
+    const std::string path = folder_ + "/garbage";
+    std::ofstream(path) << "\x01\x02 not a program\n";
+    chmod(path.c_str(), 0755);
+    return path;
+  }
+
   // The message SetClipboard raises with this helper, or "" when it succeeds.
   static std::string FailureWith(const std::string& helper) {
     setenv(kClipboardHelperVariable, helper.c_str(), 1);
@@ -61,6 +69,7 @@ TEST_F(ClipboardFailure, EachFailureSaysWhy) {
   const Case cases[] = {
       {folder_ + "/none", "Cannot take the clipboard: its helper program snaplark-clipboard is missing"},
       {"relative/snaplark-clipboard", "Cannot take the clipboard: its helper program snaplark-clipboard is missing"},
+      {NotAProgram(), "Cannot take the clipboard: Cannot start " + folder_ + "/garbage (Exec format error)"},
       {Script("ends", "exit 0"), "Cannot take the clipboard: its helper ended without taking it"},
       {Script("refuses", "cat >/dev/null; echo 'error the display did not give the clipboard to Snaplark'"),
        "Cannot take the clipboard: the display did not give the clipboard to Snaplark"},
