@@ -10,6 +10,7 @@
 
 #include "capture/WindowAreaCapture.h"
 #include "capture/targeting/PointerTarget.h"
+#include "cli/ClipboardPicture.h"
 #include "cli/DefaultOutputName.h"
 #include "cli/MonitorChoice.h"
 #include "cli/OptionParser.h"
@@ -30,6 +31,7 @@ constexpr OptionSpec kCaptureOptions[] = {
     {'f', "format", "a format (bmp, jpg, gif or png)"},
     {'o', "output", "a file name (or - for standard output)"},
     {'m', "monitor", "a monitor (a number from 'snaplark monitors', primary or all)"},
+    {'c', "clipboard", nullptr},
 };
 
 struct CaptureRequest {
@@ -38,6 +40,7 @@ struct CaptureRequest {
   std::string formatOption;
   std::string monitor;              // empty: the desktop window's own area
   int delaySeconds = 0;
+  bool clipboard = false;           // put the picture on the clipboard too (alone without -o)
 };
 
 int ParseDelay(const std::string& text) {
@@ -56,6 +59,7 @@ CaptureRequest ParseRequest(int argc, char** argv) {
   request.output = options.Value("output");
   request.formatOption = options.Value("format");
   request.monitor = options.Value("monitor");
+  request.clipboard = options.Has("clipboard");
   if (options.Has("delay")) request.delaySeconds = ParseDelay(options.Value("delay"));
   if (request.target.empty()) throw UsageError("say what to capture: desktop, window <id> or pointer");
   return request;
@@ -143,13 +147,19 @@ int RunCaptureCommand(int argc, char** argv) {
     capture.CaptureWindow(window ? *window : windows.GetDesktopWindow());
     if (!state.FHaveCapture) throw Exception("Window " + request.target.back() + " does not exist or has closed");
   }
+  // The clipboard's copies are made before the file is written, as a GIF
+  // save reduces the picture's colours in place; the file is written before
+  // the clipboard is taken, so a clipboard failure loses no file.
+  std::vector<ClipboardItem> clipboardItems;
+  if (request.clipboard) clipboardItems = ClipboardItemsOf(picture);
   if (namedOutput) {
     SaveToOutput(picture, request.output, format);
-  } else {
+  } else if (!request.clipboard) {
     const std::string name = OutputNameForNow(format);
     SaveToOutput(picture, name, format);
     std::printf("%s\n", name.c_str());
   }
+  if (request.clipboard) platform->Clipboard().SetClipboard(clipboardItems);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 

@@ -23,10 +23,13 @@ constexpr Subcommand kSubcommands[] = {
      "snaplark capture desktop [-m|--monitor N|primary|all]\n"
      "                 | window <id> | pointer [window|region|object]\n"
      "                 [-d|--delay SECONDS] [-f|--format bmp|jpg|gif|png] [-o|--output FILE]\n"
+     "                 [-c|--clipboard]\n"
      "      take one capture and save it; -o - writes to standard output (PNG\n"
-     "      unless -f says otherwise); without -o, Snaplark_<date>_<time>.png\n"
-     "      in the current folder, whose name is printed; desktop is the primary\n"
-     "      monitor unless --monitor chooses another or all of them",
+     "      unless -f says otherwise); -c puts it on the clipboard (PNG and BMP),\n"
+     "      where it stays after Snaplark ends; without -o or -c,\n"
+     "      Snaplark_<date>_<time>.png in the current folder, whose name is\n"
+     "      printed; desktop is the primary monitor unless --monitor chooses\n"
+     "      another or all of them",
      RunCaptureCommand},
     {"list",
      "snaplark list\n"

@@ -72,3 +72,7 @@ snaplark_test(atomic_file_win32_tests LABELS wine unit
   SOURCES ${tests}/windows/AtomicFileWin32Test.cpp
   LIBS snaplark_saving)
 
+
+snaplark_test(win32_clipboard_tests LABELS wine unit
+  SOURCES ${tests}/windows/Win32ClipboardTest.cpp
+  LIBS snaplark_platform_win32)

@@ -106,6 +106,24 @@ class ISystem {
   virtual void Sleep(int milliseconds) = 0;
 };
 
+// One representation of a clipboard's content: a MIME type ("image/png")
+// and the bytes of that representation.
+struct ClipboardItem {
+  std::string type;
+  std::vector<std::uint8_t> bytes;
+};
+
+// The system clipboard.
+class IClipboard {
+ public:
+  virtual ~IClipboard() = default;
+  // Replaces the clipboard's content with the items (one content offered in
+  // several types). The content stays on the clipboard after this process
+  // ends, until another program replaces it. Raises Exception with a clear
+  // message when the clipboard cannot be had.
+  virtual void SetClipboard(const std::vector<ClipboardItem>& items) = 0;
+};
+
 // One desktop backend: the real X11 one or the scriptable fake for tests.
 class Platform {
  public:
@@ -116,6 +134,7 @@ class Platform {
   virtual IHotKeys& HotKeys() = 0;
   virtual IAccessibility& Accessibility() = 0;
   virtual ISystem& System() = 0;
+  virtual IClipboard& Clipboard() = 0;
 };
 
 // The desktop backend linked into the program (X11 in the product; the fake

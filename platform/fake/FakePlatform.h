@@ -27,6 +27,7 @@ namespace snaplark {
 //   "copy 42 (l,t,r,b)"    CopyWindowArea        "frame 42 (l,t,r,b)"  DrawInvertedFrame
 //   "register 7 Pause"     RegisterHotKey        "unregister 7"   UnregisterHotKey
 //   "beep" MessageBeep     "flush" Flush         "sleep 50"       Sleep
+//   "clipboard image/png image/bmp"  SetClipboard (the items' types)
 // Geometry queries are recorded too once RecordQueries(true) is called:
 //   "rect 42" GetWindowRect   "to client 42 (x,y)" ScreenToClient
 //   "pointer" GetCursorPos    "window at (x,y)" WindowFromPoint
@@ -38,7 +39,8 @@ class FakePlatform : public Platform,
                      private IHighlight,
                      private IHotKeys,
                      private IAccessibility,
-                     private ISystem {
+                     private ISystem,
+                     private IClipboard {
  public:
   struct Window {
     TRect rect;                    // outer rectangle on the screen
@@ -107,6 +109,15 @@ class FakePlatform : public Platform,
   void Fail(const std::string& call, WindowId window = kNoWindow);
   void Restore(const std::string& call, WindowId window = kNoWindow);
 
+  // ---- clipboard ----
+  // What SetClipboard last put on the clipboard. Like a desktop's clipboard
+  // it belongs to no one backend: it outlives the fake that filled it, so a
+  // test sees what a command did through its own platform.
+  static const std::vector<ClipboardItem>& ClipboardContent();
+  static void ClearClipboard();
+  // Makes SetClipboard raise Exception with this message (empty: succeed).
+  void FailClipboard(std::string message) { clipboardFailure_ = std::move(message); }
+
   // ---- clock ----
   // Runs after each Sleep is recorded, so a stepped clock can move on.
   std::function<void(int milliseconds)> OnSleep;
@@ -124,6 +135,7 @@ class FakePlatform : public Platform,
   IHotKeys& HotKeys() override { return *this; }
   IAccessibility& Accessibility() override { return *this; }
   ISystem& System() override { return *this; }
+  IClipboard& Clipboard() override { return *this; }
 
  private:
   // IWindows
@@ -157,6 +169,8 @@ class FakePlatform : public Platform,
   void MessageBeep() override { Record("beep"); }
   void Flush() override { Record("flush"); }
   void Sleep(int milliseconds) override;
+  // IClipboard
+  void SetClipboard(const std::vector<ClipboardItem>& items) override;
 
   void Record(std::string entry) { log_->push_back(std::move(entry)); }
   void RecordQuery(std::string entry);
@@ -185,6 +199,7 @@ class FakePlatform : public Platform,
   std::vector<std::string> ownLog_;
   std::vector<std::string>* log_ = &ownLog_;
   bool recordQueries_ = false;
+  std::string clipboardFailure_;
 };
 
 // "42 (l,t,r,b)" as the log writes a window and a rectangle.

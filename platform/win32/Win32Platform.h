@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 #include "platform/win32/Win32Accessibility.h"
 #include "platform/win32/Win32Capture.h"
+#include "platform/win32/Win32Clipboard.h"
 #include "platform/win32/Win32Highlight.h"
 #include "platform/win32/Win32HotKeys.h"
 #include "platform/win32/Win32Windows.h"
@@ -29,6 +30,7 @@ class Win32Platform : public Platform {
   IHotKeys& HotKeys() override;
   IAccessibility& Accessibility() override { return accessibility_; }
   ISystem& System() override { return system_; }
+  IClipboard& Clipboard() override { return clipboard_; }
 
  private:
   Win32Windows windows_;
@@ -36,6 +38,7 @@ class Win32Platform : public Platform {
   Win32Highlight highlight_;
   Win32Accessibility accessibility_;
   Win32System system_;
+  Win32Clipboard clipboard_;
   std::unique_ptr<Win32HotKeys> hotKeys_;  // its window made on first use
 };
 

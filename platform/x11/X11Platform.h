@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "platform/x11/X11Accessibility.h"
 #include "platform/x11/X11Capture.h"
+#include "platform/x11/X11Clipboard.h"
 #include "platform/x11/X11Highlight.h"
 #include "platform/x11/X11HotKeys.h"
 #include "platform/x11/X11Windows.h"
@@ -36,6 +37,7 @@ class X11Platform : public Platform {
   IHotKeys& HotKeys() override;
   IAccessibility& Accessibility() override { return accessibility_; }
   ISystem& System() override { return system_; }
+  IClipboard& Clipboard() override { return clipboard_; }
 
   const XcbConnection& Connection() const { return connection_; }
 
@@ -46,6 +48,7 @@ class X11Platform : public Platform {
   X11Highlight highlight_;
   X11Accessibility accessibility_;
   X11System system_;
+  X11Clipboard clipboard_;
   std::unique_ptr<X11HotKeys> hotKeys_;  // its own connection, opened on first use
 };
 

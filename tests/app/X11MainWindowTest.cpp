@@ -228,6 +228,7 @@ class PlatformWithFailingHotKeys : public Platform {
   IHotKeys& HotKeys() override { return hotKeys_; }
   IAccessibility& Accessibility() override { return real_.Accessibility(); }
   ISystem& System() override { return real_.System(); }
+  IClipboard& Clipboard() override { return real_.Clipboard(); }
 
  private:
   Platform& real_;

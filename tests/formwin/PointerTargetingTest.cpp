@@ -55,6 +55,7 @@ class ObservedPlatform : public Platform {
   IHotKeys& HotKeys() override { return real_.HotKeys(); }
   IAccessibility& Accessibility() override { return real_.Accessibility(); }
   ISystem& System() override { return system_; }
+  IClipboard& Clipboard() override { return real_.Clipboard(); }
 
   std::vector<Draw> draws;
   std::vector<int> sleeps;

@@ -21,7 +21,7 @@ prefix="$work/prefix"
 cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; fail "cmake --install"; }
 installed="$prefix/bin/snaplark"
 for file in bin/snaplark lib/snaplark/libsnaplark_core.so lib/snaplark/libsnaplark_window.so \
-            lib/snaplark/snaplark-atspi-query; do
+            lib/snaplark/snaplark-atspi-query lib/snaplark/snaplark-clipboard; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
 # Nothing installed looks for files in the build tree: no build-tree RPATH or
@@ -77,6 +77,11 @@ printf 'P6\n3 2\n255\n\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x
 cmp "$work/out.gif" "$work/again.gif"
 for _ in \$(seq 300); do "$installed" list | grep -q 'a window to list' && break; sleep 0.1; done
 "$installed" list | grep -q 'a window to list'
+# The clipboard's helper comes from the installed tree and serves after the
+# program has ended; taking the clipboard back ends it.
+"$installed" capture desktop -c
+xclip -selection clipboard -t TARGETS -o | grep -qx image/png
+echo done | xclip -selection clipboard
 # The window opens from the installed tree.
 "$installed" >"$work/window.log" 2>&1 &
 window_pid=\$!

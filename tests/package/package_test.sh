@@ -45,6 +45,7 @@ root="$work/root"
 dpkg -x "$deb" "$root"
 for file in usr/bin/snaplark usr/lib/snaplark/libsnaplark_core.so \
             usr/lib/snaplark/libsnaplark_window.so usr/lib/snaplark/snaplark-atspi-query \
+            usr/lib/snaplark/snaplark-clipboard \
             usr/share/applications/snaplark.desktop usr/share/metainfo/io.github.snaplark.Snaplark.metainfo.xml \
             usr/share/man/man1/snaplark.1 usr/share/bash-completion/completions/snaplark \
             usr/share/icons/hicolor/scalable/apps/snaplark.svg; do
