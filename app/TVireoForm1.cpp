@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QPixmap>
+#include <QtMath>
 #include <QPushButton>
 #include <QScreen>
 #include <QSocketNotifier>
@@ -51,12 +53,9 @@ TVireoForm1::TVireoForm1(Platform& platform, std::string settingsPath)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(PageControl1);
   PageControl1->setCurrentWidget(ProcessPage);
-  // Screen positions count from the primary monitor's corner, which is the
-  // screen's origin on Windows; on X11 it may lie anywhere on the root.
-  const QScreen* primary = QGuiApplication::primaryScreen();
-  move((primary != nullptr ? primary->geometry().topLeft() : QPoint(0, 0)) + QPoint(568, 236));
   resize(Scaled(640), Scaled(600));
   setMinimumSize(Scaled(640), Scaled(352));
+  PlaceOnPrimaryMonitor();
 
   Timer1 = new TTimer("Timer1", 1000, true, [this] { Timer1Timer(); }, this);
   Timer2 = new TTimer("Timer2", 1000, true, [this] { Timer2Timer(); }, this);
@@ -196,10 +195,13 @@ void TVireoForm1::ShowPreview() {
     PreviewImage->resize(previewBitmap_.Width(), previewBitmap_.Height());
     return;
   }
-  const int width = previewBitmap_.Width();
-  const int height = previewBitmap_.Height();
-  PreviewImage->setPixmap(QPixmap::fromImage(ImageOfBitmap(previewBitmap_)));
-  PreviewImage->resize(width, height);
+  // One picture pixel on one device pixel: under a scale factor the image
+  // is not enlarged (and blurred), it takes the picture's size on the screen.
+  const qreal ratio = PreviewImage->devicePixelRatioF();
+  QPixmap pixmap = QPixmap::fromImage(ImageOfBitmap(previewBitmap_));
+  pixmap.setDevicePixelRatio(ratio);
+  PreviewImage->setPixmap(pixmap);
+  PreviewImage->resize(qCeil(previewBitmap_.Width() / ratio), qCeil(previewBitmap_.Height() / ratio));
 }
 
 }  // namespace snaplark

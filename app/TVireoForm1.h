@@ -112,6 +112,7 @@ class TVireoForm1 : public QWidget, public TVireoControls, private TMainWindowSt
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   // A slot that runs one handler and shows its error in the error box where
@@ -123,6 +124,11 @@ class TVireoForm1 : public QWidget, public TVireoControls, private TMainWindowSt
   friend struct TVireoForm1Probe;  // tests read the state record
 
   void RefreshWindowList();
+  // The window's stored position on the primary monitor, moved inside its
+  // available area when it does not fit there (app/WindowPlacement.cpp); once
+  // more after the first show, when the window manager's frame is known.
+  void PlaceOnPrimaryMonitor();
+  bool placedWithFrame_ = false;
   // Connects the Windows Control page's controls to their handlers.
   void ConnectWindowsControl();
   void WMHotKey(TMessage& message);

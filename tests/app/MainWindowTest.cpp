@@ -1,12 +1,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
@@ -170,7 +172,22 @@ TEST_F(MainWindow, CannotBeMadeSmallerThanTheMinimum) {
   const double scale = form->logicalDpiY() / 120.0;
   EXPECT_NEAR(minimum.width(), 640 * scale, 1);
   EXPECT_NEAR(minimum.height(), 352 * scale, 1);
-  EXPECT_EQ(form->pos(), QPoint(568, 236));
+}
+
+// The stored position where the window fits there; else moved inside the
+// screen's available area (this offscreen screen is smaller than the window
+// at its stored place).
+TEST_F(MainWindow, OpensAtItsStoredPositionOrInsideTheScreen) {
+  CreateAndShow();
+  QApplication::processEvents();
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect stored(QPoint(568, 236), form->frameGeometry().size());
+  if (available.contains(stored)) {
+    EXPECT_EQ(form->pos(), QPoint(568, 236));
+  } else {
+    EXPECT_TRUE(available.contains(form->frameGeometry()) ||
+                form->frameGeometry().topLeft() == available.topLeft());
+  }
 }
 
 TEST_F(MainWindow, HotKeyInModeZeroShowsTheWindow) {

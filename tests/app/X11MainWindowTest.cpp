@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "app/MainWindowLifetime.h"
 #include "app/TApplication.h"
 #include "app/TTimer.h"
+#include "app/DirectoryTree.h"
 #include "app/TVireoForm1.h"
 #include "controls/widgets/TMultiBaseEdit.h"
 #include "ModalCloser.h"
@@ -209,6 +211,29 @@ TEST_F(X11MainWindow, AnEmptyCaptureLeavesAnEmptyPreview) {
   form->CaptureWindowArea(root, TRect{10, 10, 10, 10});
   EXPECT_TRUE(form->PreviewBitmap().Empty());
   EXPECT_EQ(form->PreviewImage->size(), QSize(0, 0));
+}
+
+// The save folder, chosen before the Save Settings page was ever shown, is
+// selected and in view once the page shows, though the tree fills its
+// folders in the background and earlier siblings push it down as they come.
+TEST_F(X11MainWindow, TheFolderTreeShowsTheSaveFolderTheFirstTimeThePageShows) {
+  // A folder deep below the root among many siblings, as a user's might be.
+  QDir docs(QStringLiteral("/usr/share/doc"));
+  const QStringList entries = docs.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+  ASSERT_GT(entries.size(), 50);
+  const QString wanted = docs.filePath(entries[entries.size() * 4 / 5]);
+  form->DirectoryTree1->SetSelection(wanted);
+  form->PageControl1->setCurrentWidget(form->SettingsPage);
+  TDirectoryTree* tree = form->DirectoryTree1;
+  const auto selectedInView = [&] {
+    const QModelIndex current = tree->currentIndex();
+    return current.isValid() && tree->GetSelection() == wanted &&
+           tree->viewport()->rect().contains(tree->visualRect(current));
+  };
+  // In view once the folders have come in, and still in view a little later.
+  ASSERT_TRUE(testing::WaitUntil(selectedInView, 5000)) << tree->GetSelection().toStdString();
+  QTest::qWait(1500);
+  EXPECT_TRUE(selectedInView());
 }
 
 // The real desktop, except that registering a hot key fails with an error.
