@@ -95,7 +95,7 @@ bool Compress(WriteSession& session, BlockWriter& writer, const TBitmap& picture
 
 }  // namespace
 
-// Chosen by measurement on the sample pictures (bench_png_compression):
+// Chosen by measurement on the sample pictures (bench_saving, Png/…):
 // zlib's fastest level with the Up filter alone. Screen content repeats line
 // to line, so Up does most of what adaptive filtering does at a third of the
 // cost; terminal, web and desktop pictures come out 13-16 % above libpng's default

@@ -3,6 +3,8 @@
 // line's readers (plain PNG through libpng, binary PPM through our own reader,
 // Qt's readers for comparison).
 #include <benchmark/benchmark.h>
+#include <png.h>
+#include <zlib.h>
 
 #include <QImage>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include "saving/BmpWriter.h"
 #include "saving/GifEncoding.h"
 #include "saving/JpegWriter.h"
+#include "saving/PngWriter.h"
 
 namespace snaplark {
 namespace {
@@ -158,7 +161,47 @@ int Register() {
   return 0;
 }
 
+// PNG compression settings: time per picture, and the file's size as the
+// "bytes" counter. Screenshots are written with the fastest setting whose
+// files stay near libpng's default settings' size ("chosen").
+void BM_Png(benchmark::State& state, const std::string& name, PngCompression compression) {
+  const TBitmap& picture = Picture(name);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    CountingStream out;
+    WritePngFile(picture, out, compression);
+    bytes = out.bytes;
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+struct PngSetting {
+  const char* name;
+  PngCompression compression;
+};
+const PngSetting kPngSettings[] = {
+    {"chosen", kScreenshotPng},
+    {"level1_up_rle", {1, Z_RLE, PNG_FILTER_UP}},
+    {"level1_sub_rle", {1, Z_RLE, PNG_FILTER_SUB}},
+    {"level1_none_default", {1, Z_DEFAULT_STRATEGY, PNG_FILTER_NONE}},
+    {"level1_paeth_rle", {1, Z_RLE, PNG_FILTER_PAETH}},
+    {"level1_upsub_default", {1, Z_DEFAULT_STRATEGY, PNG_FILTER_UP | PNG_FILTER_SUB}},
+    {"level2_up_default", {2, Z_DEFAULT_STRATEGY, PNG_FILTER_UP}},
+    {"level3_all_filtered", {3, Z_FILTERED, PNG_ALL_FILTERS}},
+    {"level6_all_default", {6, Z_DEFAULT_STRATEGY, PNG_ALL_FILTERS}},  // libpng's defaults
+};
+
+int RegisterPng() {
+  for (const char* name : kPictures)
+    for (const PngSetting& setting : kPngSettings)
+      benchmark::RegisterBenchmark((std::string("Png/") + name + "/" + setting.name).c_str(), BM_Png,
+                                   std::string(name), setting.compression)
+          ->Unit(benchmark::kMillisecond);
+  return 0;
+}
+
 const int registered = Register();
+const int registeredPng = RegisterPng();
 
 }  // namespace
 }  // namespace snaplark

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/ShellCommand.h"
 #include "tests/support/TestClient.h"
 #include "tests/support/TestPattern.h"
 #include "tests/support/XServer.h"
@@ -27,15 +28,8 @@
 namespace snaplark {
 namespace {
 
-int Shell(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::Shell;
+using testing::Slurp;
 
 // A PNG file decoded by libpng to 8-bit RGB; empty when libpng refuses it.
 struct Pixels {

@@ -123,32 +123,10 @@ LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$share/man/
 grep -q 'snaplark capture desktop' "$work/man.txt" || fail "the man page lacks its synopsis"
 
 # The rest runs with the build tree hidden, when a private mount namespace can
-# be had (as root, or with user namespaces).
-hide=()
-if unshare --mount --map-root-user true 2>/dev/null; then
-  hide=(unshare --mount --map-root-user)
-elif unshare --mount true 2>/dev/null; then
-  hide=(unshare --mount)
-else
-  echo "note: no private mount namespace; the build tree stays visible"
-fi
-
-# A private X server with a window manager.
-exec 3<>"$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-display=
-for _ in $(seq 100); do
-  display=$(head -n1 "$work/displayfd" 2>/dev/null || true)
-  [ -n "$display" ] && break
-  sleep 0.1
-done
-[ -n "$display" ] || fail "Xvfb did not start"
-export DISPLAY=":$display"
-openbox --config-file "$source_dir/tests/support/openbox-rc.xml" >"$work/openbox.log" 2>&1 &
-pids+=($!)
-xmessage -title "a window to list" "a window to list" &
-pids+=($!)
+# be had, on a private X server with a window manager.
+. "$source_dir/tests/support/private-desktop.sh"
+choose_build_tree_hiding
+start_private_desktop
 
 installed="$root/usr/bin/snaplark"
 cat >"$work/run.sh" <<SCRIPT

@@ -16,6 +16,7 @@
 
 #include "platform/x11/X11Platform.h"
 #include "tests/support/Subprocess.h"
+#include "tests/support/ShellCommand.h"
 #include "tests/support/TestClient.h"
 #include "tests/support/TestPattern.h"
 #include "tests/support/XServer.h"
@@ -23,15 +24,8 @@
 namespace snaplark {
 namespace {
 
-int Shell(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::Shell;
+using testing::Slurp;
 
 // A 32-bit bitmap file as Snaplark writes it: size, and pixels as 0x00RRGGBB.
 struct Bitmap {
