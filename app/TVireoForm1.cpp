@@ -1,5 +1,6 @@
 #include "app/TVireoForm1.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -17,6 +18,7 @@
 #include "app/ErrorBox.h"
 #include "app/Logo.h"
 #include "app/TTimer.h"
+#include "app/ui/CaptionFit.h"
 #include "app/ui/Scale.h"
 #include "capture/DesktopCapture.h"
 #include "controls/widgets/TMultiBaseEdit.h"
@@ -25,16 +27,11 @@ namespace snaplark {
 
 namespace {
 
-void UseScreenDensity() {
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) SetScreenDpi(screen->logicalDotsPerInchY());
-}
+// The desktop's font, whose size already follows the screen's density; the
+// layout scales with it.
+QFont FormFont() { return QApplication::font(); }
 
-QFont FormFont() {
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(Scaled(13));
-  return font;
-}
+void UseFontDensity(const QFont& font) { SetLayoutScale(LayoutScaleForFont(font)); }
 
 }  // namespace
 
@@ -43,12 +40,12 @@ TVireoForm1::TVireoForm1(Platform& platform, std::string settingsPath)
       settingsPath_(std::move(settingsPath)),
       capture_(State(), platform.Windows(), platform.Capture(), previewBitmap_) {
   // The stored layout: window, pages, controls and timers.
-  UseScreenDensity();
   setObjectName(QStringLiteral("VireoForm1"));
   setWindowTitle(QStringLiteral("Snaplark"));
   setWindowIcon(QIcon(LogoPixmap()));
   setFont(FormFont());
-  BuildPageControl(*this, this);
+  UseFontDensity(font());
+  BuildPageControlToFit(*this, this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(PageControl1);

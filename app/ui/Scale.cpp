@@ -1,20 +1,29 @@
 #include "app/ui/Scale.h"
 
+#include <QFontInfo>
 #include <QWidget>
 #include <cmath>
 
 namespace snaplark {
 
 namespace {
-constexpr double kLayoutDpi = 120.0;
+// The character height of the font the layout was drawn with.
+constexpr double kLayoutFontPixels = 13.0;
 double gScale = 1.0;
 }  // namespace
 
-void SetScreenDpi(double logicalDpi) {
-  if (logicalDpi > 0) gScale = logicalDpi / kLayoutDpi;
+double LayoutScaleForFont(const QFont& font) {
+  const int pixels = QFontInfo(font).pixelSize();
+  return pixels > 0 ? pixels / kLayoutFontPixels : 1.0;
 }
 
-int Scaled(int pixelsAt120Dpi) { return static_cast<int>(std::lround(pixelsAt120Dpi * gScale)); }
+void SetLayoutScale(double scale) {
+  if (scale > 0) gScale = scale;
+}
+
+double LayoutScale() { return gScale; }
+
+int Scaled(int layoutPixels) { return static_cast<int>(std::lround(layoutPixels * gScale)); }
 
 QRect ScaledRect(int x, int y, int width, int height) {
   return QRect(Scaled(x), Scaled(y), Scaled(width), Scaled(height));

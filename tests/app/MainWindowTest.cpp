@@ -15,6 +15,7 @@
 
 #include "FormFixture.h"
 #include "WaitUntil.h"
+#include "app/ui/Scale.h"
 #include "controls/widgets/TMultiBaseEdit.h"
 
 using namespace snaplark;
@@ -168,10 +169,8 @@ TEST_F(MainWindow, CannotBeMadeSmallerThanTheMinimum) {
   QApplication::processEvents();
   EXPECT_GE(form->width(), minimum.width());
   EXPECT_GE(form->height(), minimum.height());
-  // 640 x 352 at 120 dpi, scaled to this screen.
-  const double scale = form->logicalDpiY() / 120.0;
-  EXPECT_NEAR(minimum.width(), 640 * scale, 1);
-  EXPECT_NEAR(minimum.height(), 352 * scale, 1);
+  // 640 x 352 in layout pixels, scaled with the rest of the layout.
+  EXPECT_EQ(minimum, QSize(Scaled(640), Scaled(352)));
 }
 
 // The stored position where the window fits there; else moved inside the

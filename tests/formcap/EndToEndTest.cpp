@@ -130,7 +130,7 @@ class EndToEnd : public ::testing::Test {
 // A window with a child window showing the known picture, clear of Snaplark's.
 struct ParentAndChild {
   TestClient client;
-  std::uint32_t parent = client.Window("window x=1200 y=120 w=520 h=400 color=204060 title=Parent");
+  std::uint32_t parent = client.Window("window x=1320 y=120 w=520 h=400 color=204060 title=Parent");
   std::uint32_t child = static_cast<std::uint32_t>(std::stoul(
       client.Command("child parent=" + std::to_string(parent) + " x=60 y=50 w=300 h=200 pattern=1"), nullptr, 0));
   TRect ChildRect() { return ParseGeometry(client.Command("geometry " + std::to_string(child))); }
@@ -155,7 +155,7 @@ TEST_F(EndToEnd, DelayedRegionCaptureSavesTheChildWindowUnderItsPositionAndSize)
 }
 
 TEST_F(EndToEnd, ObjectCaptureOfAQtButtonByPrintScreenSavesExactlyTheButton) {
-  atspi::testing::QtAccessibleClient qt(1250, 600);
+  atspi::testing::QtAccessibleClient qt(1340, 600);
   const atspi::testing::QtButton& alpha = qt.Buttons().at(0);
   const TPoint centre = atspi::testing::Centre(alpha.screenRect);
   {
@@ -184,7 +184,7 @@ TEST_F(EndToEnd, ObjectCaptureOfAQtButtonByPrintScreenSavesExactlyTheButton) {
 
 TEST_F(EndToEnd, RepeatByHotKeyWritesOneFilePerPrintScreenUntilPause) {
   TestClient client;
-  const std::uint32_t target = client.Window("window x=1250 y=150 w=400 h=300 pattern=1 title=Target");
+  const std::uint32_t target = client.Window("window x=1340 y=150 w=400 h=300 pattern=1 title=Target");
   const TRect area = ParseGeometry(client.Command("geometry " + std::to_string(target)));
   SnaplarkProgram program(gPlaces, {folder, {}});
   SetUpSaving(program, true);
@@ -333,7 +333,7 @@ TEST_F(EndToEnd, CommandLinePointerCapturesTheRegionOrItsTopLevelWindow) {
 }
 
 TEST_F(EndToEnd, CommandLineObjectCaptureOfAQtButtonIsExactlyTheButton) {
-  atspi::testing::QtAccessibleClient qt(1250, 600);
+  atspi::testing::QtAccessibleClient qt(1340, 600);
   const atspi::testing::QtButton& beta = qt.Buttons().at(1);
   const TPoint centre = atspi::testing::Centre(beta.screenRect);
   {
