@@ -145,12 +145,26 @@ void SnaplarkProgram::TypeInto(const std::string& control, const std::string& te
 }
 
 void SnaplarkProgram::ChooseFormat(int index) {
+  // The list pops up as a window of its own: the keys go to it once it is
+  // there, and the next step waits until it has gone, so that on a loaded
+  // machine no later click lands on a list still open.
+  const std::size_t before = AllVisibleWindowCount();
   Click("FileFormat");
-  std::this_thread::sleep_for(300ms);
+  WaitFor([&] { return AllVisibleWindowCount() > before; }, 5s);
   std::string keys = "Home";
   for (int i = 0; i < index; ++i) keys += " Down";
   Key(keys + " Return");
+  WaitFor([&] { return AllVisibleWindowCount() <= before; }, 5s);
   std::this_thread::sleep_for(200ms);
+}
+
+std::size_t SnaplarkProgram::AllVisibleWindowCount() const {
+  std::istringstream lines(Output("xdotool search --onlyvisible --pid " + std::to_string(process_->Pid()) +
+                                  " 2>/dev/null"));
+  std::size_t count = 0;
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) ++count;
+  return count;
 }
 
 std::vector<std::uint32_t> SnaplarkProgram::VisibleWindows() const {

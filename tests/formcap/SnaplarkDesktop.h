@@ -56,6 +56,8 @@ class SnaplarkProgram {
  private:
   QPoint Screen(const std::string& control) const;
   std::vector<std::uint32_t> VisibleWindows() const;
+  // Every visible window of the program, popups included.
+  std::size_t AllVisibleWindowCount() const;
 
   const ControlPlaces& places_;
   std::string settingsPath_;
