@@ -93,8 +93,8 @@ if [ -n "${DISPLAY:-}" ] && command -v xwd >/dev/null; then
     command -v "$peer" >/dev/null || continue
     peer_command="$peer $work/peer.png"
     [ "$peer" = scrot ] && peer_command="scrot -o $work/peer.png"
-    compare "screen" "png/$peer" "$snaplark capture desktop -o $work/ours.png" "$peer_command"
-    record_sizes "screen" "png/$peer" "$work/ours.png" "$work/peer.png"
+    compare "screen" "png-$peer" "$snaplark capture desktop -o $work/ours.png" "$peer_command"
+    record_sizes "screen" "png-$peer" "$work/ours.png" "$work/peer.png"
   done
 fi
 
