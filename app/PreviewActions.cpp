@@ -46,14 +46,16 @@ void TVireoForm1::ConnectPreviewActions() {
   connect(saveAction, &QAction::triggered, this, Guarded(&TVireoForm1::SaveButtonClick));
   ScrollBox1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ScrollBox1, &QWidget::customContextMenuRequested, this, [this, copyAction, saveAction](const QPoint& at) {
-    copyAction->setEnabled(FHaveCapture && !previewBitmap_.Empty());
+    copyAction->setEnabled(HasPictureToCopy());
     saveAction->setEnabled(SaveButton->isEnabled() && FHaveCapture);
     previewMenu_->popup(ScrollBox1->mapToGlobal(at));
   });
 }
 
+bool TVireoForm1::HasPictureToCopy() const { return FHaveCapture && !previewBitmap_.Empty(); }
+
 void TVireoForm1::CopyCapture() {
-  if (!FHaveCapture || previewBitmap_.Empty()) return;
+  if (!HasPictureToCopy()) return;
   TMemoryStream png;
   WritePngFile(previewBitmap_, png);
   TMemoryStream bmp;

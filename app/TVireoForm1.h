@@ -178,6 +178,7 @@ class TVireoForm1 : public QWidget, public TVireoControls, private TMainWindowSt
   void ConnectSaveSettingsHandlers();
   void ConnectCaptureControlHandlers();
   void ConnectPreviewActions();
+  bool HasPictureToCopy() const;
   DesktopNotifier* notifier_ = nullptr;
   QMenu* previewMenu_ = nullptr;
   // Tells the capture sequencing which hot keys FormCreate could register.

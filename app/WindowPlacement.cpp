@@ -24,10 +24,11 @@ void TVireoForm1::PlaceOnPrimaryMonitor() {
   const QRect outer =
       placedWithFrame_ ? frameGeometry() : QRect(origin + QPoint(568, 236), size());
   if (primary == nullptr) {
-    move(outer.topLeft());
+    if (!placedWithFrame_) move(outer.topLeft());
     return;
   }
   const TRect placed = KeepOnScreen(RectOf(outer), RectOf(primary->availableGeometry()));
+  if (placedWithFrame_ && placed == RectOf(outer)) return;  // shown, and it fits where it is
   move(QPoint(placed.Left, placed.Top));  // the frame's corner, as frameGeometry's
 }
 
@@ -36,12 +37,7 @@ void TVireoForm1::showEvent(QShowEvent* event) {
   if (placedWithFrame_) return;
   placedWithFrame_ = true;
   // The frame is known once the window manager has put it around the window.
-  QTimer::singleShot(0, this, [this] {
-    const QRect frame = frameGeometry();
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    if (primary == nullptr || primary->availableGeometry().contains(frame)) return;
-    PlaceOnPrimaryMonitor();
-  });
+  QTimer::singleShot(0, this, [this] { PlaceOnPrimaryMonitor(); });
 }
 
 }  // namespace snaplark

@@ -116,9 +116,8 @@ int RunCaptureCommand(int argc, char** argv) {
     if (!monitor) throw UsageError("unknown monitor '" + request.monitor + "': a number, primary or all");
   }
   const bool namedOutput = !request.output.empty();
-  const std::uint8_t format =
-      namedOutput ? ChooseSaveFormat(request.formatOption, request.output)
-                  : (request.formatOption.empty() ? kSaveFormatPng : ChooseSaveFormat(request.formatOption, "-"));
+  // Without a named output the format is chosen as for standard output: -f, else PNG.
+  const std::uint8_t format = ChooseSaveFormat(request.formatOption, namedOutput ? request.output : "-");
 
   const std::unique_ptr<Platform> platform = CreatePlatform();
   IWindows& windows = platform->Windows();

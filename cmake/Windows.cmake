@@ -38,7 +38,7 @@ snaplark_win_library(snaplark_saving saving
   DEPS JPEG::JPEG PNG::PNG ZLIB::ZLIB Threads::Threads PUBLIC_DEPS snaplark_quantize snaplark_gif snaplark_imaging)
 # The settings file comes with the window (next): the interfaces and the
 # program's files only.
-snaplark_win_library(snaplark_platform platform POSIX_ONLY IniFile.cpp SettingsPath.cpp
+snaplark_win_library(snaplark_platform platform POSIX_ONLY IniFile.cpp SettingsPath.cpp HelperProcess.cpp
   PUBLIC_DEPS snaplark_imaging)
 snaplark_win_library(snaplark_platform_win32 platform/win32
   PUBLIC_DEPS snaplark_platform user32 gdi32 ole32 oleaut32 oleacc uuid)

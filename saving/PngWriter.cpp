@@ -6,7 +6,6 @@
 #include <csetjmp>
 #include <cstring>
 #include <exception>
-#include <memory>
 #include <string>
 
 #include "imaging/Exceptions.h"
@@ -15,13 +14,13 @@ namespace snaplark {
 
 namespace {
 
-// Collects libpng's output and hands it to the stream in 64 KiB blocks.
-struct BlockWriter {
-  static constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
+// libpng writes each chunk whole (image data in chunks of kChunkBytes), so
+// its pieces go to the stream as they come.
+constexpr std::size_t kChunkBytes = std::size_t{64} << 10;
+
+struct StreamWriter {
   TStream* stream = nullptr;
   std::exception_ptr failure;  // the stream's error, raised again in C++ frames
-  std::size_t used = 0;
-  unsigned char block[kBlockBytes];
 };
 
 // Owns the write structures; the message of a libpng error lands here.
@@ -39,36 +38,23 @@ extern "C" void PngWriterError(png_structp png, png_const_charp message) {
 }
 extern "C" void PngWriterWarning(png_structp, png_const_charp) {}
 
-// Sends the block's bytes on; a refused write ends libpng's run by its error path.
-void FlushBlock(png_structp png, BlockWriter& writer) {
+// A refused write ends libpng's run by its error path.
+extern "C" void PngWriterWrite(png_structp png, png_bytep data, png_size_t count) {
+  auto* writer = static_cast<StreamWriter*>(png_get_io_ptr(png));
   try {
-    writer.stream->WriteBuffer(writer.block, writer.used);
-    writer.used = 0;
+    writer->stream->WriteBuffer(data, count);
     return;
   } catch (...) {
-    writer.failure = std::current_exception();
+    writer->failure = std::current_exception();
   }
   png_error(png, "write failed");
-}
-
-extern "C" void PngWriterWrite(png_structp png, png_bytep data, png_size_t count) {
-  auto* writer = static_cast<BlockWriter*>(png_get_io_ptr(png));
-  while (count > 0) {
-    const std::size_t room = BlockWriter::kBlockBytes - writer->used;
-    const std::size_t part = count < room ? count : room;
-    std::memcpy(writer->block + writer->used, data, part);
-    writer->used += part;
-    data += part;
-    count -= part;
-    if (writer->used == BlockWriter::kBlockBytes) FlushBlock(png, *writer);
-  }
 }
 
 extern "C" void PngWriterFlush(png_structp) {}
 
 // The compression itself; every C++ object it needs lives in the caller, so a
 // longjmp out of libpng skips no destructor. Returns false on an error.
-bool Compress(WriteSession& session, BlockWriter& writer, const TBitmap& picture,
+bool Compress(WriteSession& session, StreamWriter& writer, const TBitmap& picture,
               const PngCompression& compression) {
   png_structp png = session.png;
   if (setjmp(png_jmpbuf(png)) != 0) return false;
@@ -76,7 +62,7 @@ bool Compress(WriteSession& session, BlockWriter& writer, const TBitmap& picture
   png_set_compression_level(png, compression.level);
   png_set_compression_strategy(png, compression.strategy);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, compression.filters);
-  png_set_compression_buffer_size(png, BlockWriter::kBlockBytes);
+  png_set_compression_buffer_size(png, kChunkBytes);
   png_set_IHDR(png, session.info, static_cast<png_uint_32>(picture.Width()),
                static_cast<png_uint_32>(picture.Height()), 8, PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
@@ -89,7 +75,6 @@ bool Compress(WriteSession& session, BlockWriter& writer, const TBitmap& picture
     png_write_row(png, reinterpret_cast<png_bytep>(const_cast<TColor32*>(picture.ScanLine(y))));
   }
   png_write_end(png, nullptr);
-  if (writer.used > 0) FlushBlock(png, writer);
   return true;
 }
 
@@ -106,15 +91,14 @@ void WritePngFile(const TBitmap& picture, TStream& stream) { WritePngFile(pictur
 
 void WritePngFile(const TBitmap& picture, TStream& stream, const PngCompression& compression) {
   if (picture.Empty()) return;
-  auto writer = std::make_unique<BlockWriter>();
-  writer->stream = &stream;
+  StreamWriter writer{&stream, nullptr};
   WriteSession session;
   session.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &session, PngWriterError, PngWriterWarning);
   if (session.png == nullptr) throw Exception("Out of memory");
   session.info = png_create_info_struct(session.png);
   if (session.info == nullptr) throw Exception("Out of memory");
-  if (Compress(session, *writer, picture, compression)) return;
-  if (writer->failure) std::rethrow_exception(writer->failure);
+  if (Compress(session, writer, picture, compression)) return;
+  if (writer.failure) std::rethrow_exception(writer.failure);
   throw Exception(std::string("PNG error: ") + session.message);
 }
 

@@ -7,12 +7,11 @@
 
 #include "platform/atspi/AtspiProtocol.h"
 #include "platform/atspi/HelperLocation.h"
-#include "platform/atspi/HelperProcess.h"
+#include "platform/HelperProcess.h"
 
 namespace snaplark {
 
 using atspi::AnswerKind;
-using atspi::HelperProcess;
 
 AtspiObjectLocator::AtspiObjectLocator(std::chrono::milliseconds deadline, Now now)
     : deadline_(deadline), now_(std::move(now)) {}

@@ -10,9 +10,7 @@
 
 namespace snaplark {
 
-namespace atspi {
 class HelperProcess;
-}
 
 // The accessible object (a button, a field …) at a screen point, located over
 // AT-SPI. libatspi can wait forever or abort its process when the
@@ -69,7 +67,7 @@ class AtspiObjectLocator {
 
   std::chrono::milliseconds deadline_;
   Now now_;
-  std::unique_ptr<atspi::HelperProcess> helper_;
+  std::unique_ptr<HelperProcess> helper_;
   Clock::time_point startedAt_{};
   Clock::time_point restartAfter_{};
   int owedLines_ = 0;           // the ready line and late answers not yet read

@@ -5,12 +5,13 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "imaging/Exceptions.h"
+#include "platform/HelperProcess.h"
 #include "platform/ProgramFiles.h"
 #include "platform/x11/ClipboardFraming.h"
-#include "platform/x11/DetachedHelper.h"
 
 namespace snaplark::x11 {
 
@@ -40,35 +41,35 @@ std::optional<std::string> FindClipboardHelper() {
 void X11Clipboard::SetClipboard(const std::vector<ClipboardItem>& items) {
   const std::optional<std::string> path = FindClipboardHelper();
   if (!path) Refuse(std::string("its helper program ") + kClipboardHelperName + " is missing");
-  std::unique_ptr<DetachedHelper> started;
-  try {
-    started = std::make_unique<DetachedHelper>(*path);
-  } catch (const Exception& e) {
-    Refuse(e.what());
-  }
-  DetachedHelper& helper = *started;
-  const auto deadline = DetachedHelper::Clock::now() + kHelperDeadline;
+  // The helper keeps the clipboard after this process ends: in a session of
+  // its own, released below once it holds the selection.
+  int error = 0;
+  const std::unique_ptr<HelperProcess> started =
+      HelperProcess::Start(*path, {}, HelperProcess::Options{false, true}, &error);
+  if (!started) Refuse("Cannot start " + *path + " (" + std::strerror(error) + ")");
+  HelperProcess& helper = *started;
+  const auto deadline = HelperProcess::Clock::now() + kHelperDeadline;
   bool sent = true;
   for (const ClipboardItem& item : items) {
     const std::string header = ClipboardItemHeader(item);
-    sent = sent && helper.Send(header.data(), header.size(), deadline) &&
-           helper.Send(item.bytes.data(), item.bytes.size(), deadline);
+    sent = sent && helper.SendAll(header.data(), header.size(), deadline) &&
+           helper.SendAll(item.bytes.data(), item.bytes.size(), deadline);
   }
-  sent = sent && helper.Send(kClipboardEndLine.data(), kClipboardEndLine.size(), deadline);
+  sent = sent && helper.SendAll(kClipboardEndLine.data(), kClipboardEndLine.size(), deadline);
   helper.FinishSending();
   // A helper that stopped reading says why on its standard output.
   std::string line;
   switch (helper.ReadLine(line, deadline)) {
-    case DetachedHelper::ReadResult::Line:
+    case HelperProcess::ReadResult::Line:
       if (line == "ready" && sent) {
         helper.Release();
         return;
       }
       if (line.starts_with("error ")) Refuse(line.substr(6));
       Refuse("its helper gave an unexpected answer");
-    case DetachedHelper::ReadResult::Timeout:
+    case HelperProcess::ReadResult::Timeout:
       Refuse("its helper did not answer within " + std::to_string(kHelperDeadline.count()) + " seconds");
-    case DetachedHelper::ReadResult::Closed:
+    case HelperProcess::ReadResult::Closed:
       break;
   }
   Refuse("its helper ended without taking it");

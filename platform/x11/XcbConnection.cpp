@@ -117,13 +117,6 @@ TRect XcbConnection::RootArea() const {
   return TRect{0, 0, geometry->width, geometry->height};
 }
 
-std::string XcbConnection::AtomName(xcb_atom_t atom) const {
-  auto reply = SNAPLARK_XCB_REPLY(conn_, xcb_get_atom_name, xcb_get_atom_name(conn_, atom));
-  if (!reply) return std::string();
-  return std::string(xcb_get_atom_name_name(reply.get()),
-                     static_cast<std::size_t>(xcb_get_atom_name_name_length(reply.get())));
-}
-
 std::vector<TMonitor> XcbConnection::OutputMonitors() const {
   std::vector<TMonitor> monitors;
   auto resources = SNAPLARK_XCB_REPLY(conn_, xcb_randr_get_screen_resources_current,
@@ -151,24 +144,35 @@ std::vector<TMonitor> XcbConnection::OutputMonitors() const {
   return monitors;
 }
 
-std::vector<TMonitor> XcbConnection::Monitors() const {
+std::vector<TMonitor> XcbConnection::Monitors() const { return QueryMonitors(true); }
+
+std::vector<TMonitor> XcbConnection::QueryMonitors(bool withNames) const {
   if (!monitors_) return randr_ ? OutputMonitors() : std::vector<TMonitor>{};
   std::vector<TMonitor> monitors;
   auto reply = SNAPLARK_XCB_REPLY(conn_, xcb_randr_get_monitors,
                                   xcb_randr_get_monitors(conn_, Root(), 1));
   if (!reply) return monitors;
+  std::vector<xcb_get_atom_name_cookie_t> names;
   for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem > 0;
        xcb_randr_monitor_info_next(&it)) {
     const xcb_randr_monitor_info_t& info = *it.data;
     if (info.width == 0 || info.height == 0) continue;
-    monitors.push_back(TMonitor{AtomName(info.name), RectFromSize(info.x, info.y, info.width, info.height),
+    monitors.push_back(TMonitor{std::string(), RectFromSize(info.x, info.y, info.width, info.height),
                                 info.primary != 0});
+    // The names are asked for all at once: one round trip, not one a monitor.
+    if (withNames) names.push_back(xcb_get_atom_name(conn_, info.name));
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    auto name = SNAPLARK_XCB_REPLY(conn_, xcb_get_atom_name, names[i]);
+    if (name)
+      monitors[i].Name.assign(xcb_get_atom_name_name(name.get()),
+                              static_cast<std::size_t>(xcb_get_atom_name_name_length(name.get())));
   }
   return monitors;
 }
 
 TRect XcbConnection::PrimaryMonitor() const {
-  const std::vector<TMonitor> monitors = Monitors();
+  const std::vector<TMonitor> monitors = QueryMonitors(false);  // names are not needed here
   if (const TMonitor* primary = PrimaryOf(monitors)) return primary->Rect;
   return RootArea();
 }

@@ -81,8 +81,8 @@ class XcbConnection {
   Atoms atoms_{};
   bool randr_ = false;     // 1.3 or later: outputs and the primary output
   bool monitors_ = false;  // 1.5 or later: monitors
+  std::vector<TMonitor> QueryMonitors(bool withNames) const;
   std::vector<TMonitor> OutputMonitors() const;
-  std::string AtomName(xcb_atom_t atom) const;
 };
 
 }  // namespace snaplark::x11

@@ -13,7 +13,7 @@
 
 #include "platform/atspi/AtspiObjectLocator.h"
 #include "platform/atspi/HelperLocation.h"
-#include "platform/atspi/HelperProcess.h"
+#include "platform/HelperProcess.h"
 #include "tests/atspi/ProcessChecks.h"
 
 namespace snaplark::atspi {

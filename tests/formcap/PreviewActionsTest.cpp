@@ -38,6 +38,15 @@ class PreviewActions : public FormFixture {
     form->DesktopButtonClick();
     ASSERT_TRUE(State().HaveCapture());
   }
+  // Auto Save on into the test's folder, with plain names (image_0000.jpg …),
+  // and a capture in the preview.
+  void ShowWithAutoSaveAndACapture() {
+    CreateAndShow();
+    form->DirectoryName->setText(folder.path());
+    form->AutoSave->click();
+    form->Information->setChecked(false);
+    TakeCapture();
+  }
   static const QMimeData* Clipboard() { return QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard); }
   void ExpectClipboardHoldsThePreview() {
     const QMimeData* data = Clipboard();
@@ -113,11 +122,7 @@ TEST_F(PreviewActions, EachFileWrittenIsAnnouncedOnceAndARepeatReplacesItsNotice
       [&] { return bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.Notifications")).value(); },
       5000));
 
-  CreateAndShow();
-  form->DirectoryName->setText(folder.path());
-  form->AutoSave->click();
-  form->Information->setChecked(false);  // plain names: image_0000.jpg …
-  TakeCapture();
+  ShowWithAutoSaveAndACapture();
   TFormCaptureAdapter adapter(*form);
   adapter.AutoSave();  // a single capture: a notice of its own
   ASSERT_TRUE(WaitUntil([&] { return Received(record).size() == 1; }, 5000));
@@ -139,11 +144,7 @@ TEST_F(PreviewActions, EachFileWrittenIsAnnouncedOnceAndARepeatReplacesItsNotice
 }
 
 TEST_F(PreviewActions, WithoutANotificationServerSavingStillWorks) {
-  CreateAndShow();
-  form->DirectoryName->setText(folder.path());
-  form->AutoSave->click();
-  form->Information->setChecked(false);  // plain names: image_0000.jpg …
-  TakeCapture();
+  ShowWithAutoSaveAndACapture();
   TFormCaptureAdapter adapter(*form);
   adapter.AutoSave();
   QTest::qWait(200);

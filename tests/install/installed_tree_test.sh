@@ -42,18 +42,13 @@ fi
 choose_build_tree_hiding
 start_private_desktop
 
-cat >"$work/run.sh" <<SCRIPT
-set -euo pipefail
-if [ -n "\${HIDE_BUILD:-}" ]; then mount -t tmpfs tmpfs "$build_dir"; fi
-[ -z "\${HIDE_BUILD:-}" ] || [ -z "\$(ls -A "$build_dir")" ] || { echo "build tree still visible"; exit 1; }
+{
+  installed_script_start
+  cat <<SCRIPT
 "$installed" --version
-printf 'P6\n3 2\n255\n\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10\x11\x12' >"$work/in.ppm"
-"$installed" convert "$work/in.ppm" "$work/out.gif"
-"$installed" convert "$work/in.ppm" "$work/out.bmp"
-# BMP is read through Qt, in the window module.
-"$installed" convert "$work/out.bmp" "$work/again.gif"
-cmp "$work/out.gif" "$work/again.gif"
-for _ in \$(seq 300); do "$installed" list | grep -q 'a window to list' && break; sleep 0.1; done
+SCRIPT
+  installed_script_converts "$installed"
+  cat <<SCRIPT
 "$installed" list | grep -q 'a window to list'
 # The clipboard's helper comes from the installed tree and serves after the
 # program has ended; taking the clipboard back ends it.
@@ -61,18 +56,7 @@ for _ in \$(seq 300); do "$installed" list | grep -q 'a window to list' && break
 xclip -selection clipboard -t TARGETS -o | grep -qx image/png
 echo done | xclip -selection clipboard
 # The window opens from the installed tree.
-"$installed" >"$work/window.log" 2>&1 &
-window_pid=\$!
-for _ in \$(seq 300); do
-  xdotool search --onlyvisible --name '^Snaplark\$' >/dev/null 2>&1 && break
-  sleep 0.1
-done
-xdotool search --onlyvisible --name '^Snaplark\$' >/dev/null || { cat "$work/window.log"; exit 1; }
-kill \$window_pid
-wait \$window_pid || true
 SCRIPT
-if [ ${#hide[@]} -gt 0 ]; then
-  HIDE_BUILD=1 "${hide[@]}" bash ${TRACE:+-x} "$work/run.sh" || fail "the installed program (build tree hidden)"
-else
-  bash "$work/run.sh" || fail "the installed program"
-fi
+  installed_script_window_opens "$installed"
+} >"$work/run.sh"
+run_installed_script "$work/run.sh" "the installed program"

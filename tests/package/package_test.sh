@@ -129,18 +129,13 @@ choose_build_tree_hiding
 start_private_desktop
 
 installed="$root/usr/bin/snaplark"
-cat >"$work/run.sh" <<SCRIPT
-set -euo pipefail
-if [ -n "\${HIDE_BUILD:-}" ]; then mount -t tmpfs tmpfs "$build_dir"; fi
-[ -z "\${HIDE_BUILD:-}" ] || [ -z "\$(ls -A "$build_dir")" ] || { echo "build tree still visible"; exit 1; }
+{
+  installed_script_start
+  cat <<SCRIPT
 "$installed" --version | grep -q -x 'Snaplark version 20030512a'
-printf 'P6\n3 2\n255\n\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10\x11\x12' >"$work/in.ppm"
-"$installed" convert "$work/in.ppm" "$work/out.gif"
-"$installed" convert "$work/in.ppm" "$work/out.bmp"
-# BMP is read through Qt, in the window module.
-"$installed" convert "$work/out.bmp" "$work/again.gif"
-cmp "$work/out.gif" "$work/again.gif"
-for _ in \$(seq 300); do "$installed" list | grep -q 'a window to list' && break; sleep 0.1; done
+SCRIPT
+  installed_script_converts "$installed"
+  cat <<SCRIPT
 id=\$("$installed" list | grep 'a window to list' | cut -d' ' -f1)
 [ -n "\$id" ]
 # Bash completion, as installed, offers that window's id from the
@@ -151,19 +146,8 @@ completions=\$(bash -c '
   _snaplark "$installed"; printf "%s\n" "\${COMPREPLY[@]}"')
 grep -q -x -F "\$id" <<<"\$completions" || { echo "completion offered: \$completions"; exit 1; }
 # The window opens from the unpacked package.
-"$installed" >"$work/window.log" 2>&1 &
-window_pid=\$!
-for _ in \$(seq 300); do
-  xdotool search --onlyvisible --name '^Snaplark\$' >/dev/null 2>&1 && break
-  sleep 0.1
-done
-xdotool search --onlyvisible --name '^Snaplark\$' >/dev/null || { cat "$work/window.log"; exit 1; }
-kill \$window_pid
-wait \$window_pid || true
 SCRIPT
-if [ ${#hide[@]} -gt 0 ]; then
-  HIDE_BUILD=1 "${hide[@]}" bash ${TRACE:+-x} "$work/run.sh" || fail "the packaged program (build tree hidden)"
-else
-  bash "$work/run.sh" || fail "the packaged program"
-fi
+  installed_script_window_opens "$installed"
+} >"$work/run.sh"
+run_installed_script "$work/run.sh" "the packaged program"
 echo "package: $(basename "$deb"), Depends: $(field Depends)"

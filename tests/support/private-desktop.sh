@@ -35,3 +35,53 @@ start_private_desktop() {
   xmessage -title "a window to list" "a window to list" &
   pids+=($!)
 }
+
+# Parts of the script (run.sh) that checks an installed program with the build
+# tree hidden. Each prints script text; $build_dir and $work are the caller's.
+
+# The build tree hidden under HIDE_BUILD, and checked to be.
+installed_script_start() {
+  cat <<SCRIPT
+set -euo pipefail
+if [ -n "\${HIDE_BUILD:-}" ]; then mount -t tmpfs tmpfs "$build_dir"; fi
+[ -z "\${HIDE_BUILD:-}" ] || [ -z "\$(ls -A "$build_dir")" ] || { echo "build tree still visible"; exit 1; }
+SCRIPT
+}
+
+# PROGRAM converts a small PPM through our reader and its BMP back through
+# Qt's (in the window module), to the same GIF.
+installed_script_converts() {
+  cat <<SCRIPT
+printf 'P6\n3 2\n255\n\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10\x11\x12' >"$work/in.ppm"
+"$1" convert "$work/in.ppm" "$work/out.gif"
+"$1" convert "$work/in.ppm" "$work/out.bmp"
+# BMP is read through Qt, in the window module.
+"$1" convert "$work/out.bmp" "$work/again.gif"
+cmp "$work/out.gif" "$work/again.gif"
+for _ in \$(seq 300); do "$1" list | grep -q 'a window to list' && break; sleep 0.1; done
+SCRIPT
+}
+
+# PROGRAM's window opens.
+installed_script_window_opens() {
+  cat <<SCRIPT
+"$1" >"$work/window.log" 2>&1 &
+window_pid=\$!
+for _ in \$(seq 300); do
+  xdotool search --onlyvisible --name '^Snaplark\$' >/dev/null 2>&1 && break
+  sleep 0.1
+done
+xdotool search --onlyvisible --name '^Snaplark\$' >/dev/null || { cat "$work/window.log"; exit 1; }
+kill \$window_pid
+wait \$window_pid || true
+SCRIPT
+}
+
+# Runs SCRIPT with the build tree hidden when it can be; WHAT names it in a failure.
+run_installed_script() {
+  if [ ${#hide[@]} -gt 0 ]; then
+    HIDE_BUILD=1 "${hide[@]}" bash ${TRACE:+-x} "$1" || fail "$2 (build tree hidden)"
+  else
+    bash "$1" || fail "$2"
+  fi
+}

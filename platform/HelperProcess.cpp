@@ -1,4 +1,4 @@
-#include "platform/atspi/HelperProcess.h"
+#include "platform/HelperProcess.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,12 +16,13 @@
 
 extern char** environ;
 
-namespace snaplark::atspi {
+namespace snaplark {
 
 namespace {
 
 // Children that were killed but had not ended within the short wait of
-// KillAndReap; collected at the next chance, so none stays a zombie.
+// KillAndReap, and released children; collected once they have ended, at the
+// next start, so none stays a zombie.
 std::mutex pendingMutex;
 std::vector<pid_t> pendingChildren;
 
@@ -61,6 +62,12 @@ int AboveStandardDescriptors(int fd) {
   return moved;
 }
 
+// The wait left until the deadline, for poll.
+int MillisecondsUntil(HelperProcess::Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - HelperProcess::Clock::now());
+  return static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, std::numeric_limits<int>::max()));
+}
+
 class SpawnSettings {
  public:
   SpawnSettings() {
@@ -74,16 +81,21 @@ class SpawnSettings {
   SpawnSettings(const SpawnSettings&) = delete;
   SpawnSettings& operator=(const SpawnSettings&) = delete;
 
-  bool Prepare(int childSocket, bool keepStderr) {
-    if (!ok_) return false;
-    if (posix_spawn_file_actions_adddup2(&actions_, childSocket, 0) != 0) return false;
-    if (posix_spawn_file_actions_adddup2(&actions_, childSocket, 1) != 0) return false;
-    if (!keepStderr &&
-        posix_spawn_file_actions_addopen(&actions_, 2, "/dev/null", O_WRONLY, 0) != 0) {
-      return false;
+  // 0, or the error number of the step that failed.
+  int Prepare(int childSocket, const HelperProcess::Options& options) {
+    if (!ok_) return ENOMEM;
+    for (const int result : {posix_spawn_file_actions_adddup2(&actions_, childSocket, 0),
+                             posix_spawn_file_actions_adddup2(&actions_, childSocket, 1)}) {
+      if (result != 0) return result;
+    }
+    if (!options.keepStderr) {
+      if (const int result = posix_spawn_file_actions_addopen(&actions_, 2, "/dev/null", O_WRONLY, 0)) return result;
     }
     // Nothing else of ours (the display connection, open files) goes along.
-    if (posix_spawn_file_actions_addclosefrom_np(&actions_, 3) != 0) return false;
+    if (const int result = posix_spawn_file_actions_addclosefrom_np(&actions_, 3)) return result;
+    if (options.ownSession) {
+      if (const int result = posix_spawn_file_actions_addchdir_np(&actions_, "/")) return result;
+    }
     // The child starts with no blocked signals and default actions for those
     // this process may ignore or catch (SIGPIPE above all).
     sigset_t none;
@@ -93,10 +105,14 @@ class SpawnSettings {
     for (int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD}) {
       sigaddset(&defaults, signal);
     }
-    return posix_spawnattr_setsigmask(&attributes_, &none) == 0 &&
-           posix_spawnattr_setsigdefault(&attributes_, &defaults) == 0 &&
-           posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) ==
-               0;
+    const short flags = static_cast<short>(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
+                                           (options.ownSession ? POSIX_SPAWN_SETSID : 0));
+    for (const int result : {posix_spawnattr_setsigmask(&attributes_, &none),
+                             posix_spawnattr_setsigdefault(&attributes_, &defaults),
+                             posix_spawnattr_setflags(&attributes_, flags)}) {
+      if (result != 0) return result;
+    }
+    return 0;
   }
 
   const posix_spawn_file_actions_t* Actions() const { return &actions_; }
@@ -112,16 +128,20 @@ class SpawnSettings {
 
 std::unique_ptr<HelperProcess> HelperProcess::Start(const std::string& path,
                                                     const std::vector<std::string>& arguments,
-                                                    bool keepStderr) {
+                                                    const Options& options, int* error) {
   ReapPendingChildren();
+  const auto fail = [&](int reason) -> std::unique_ptr<HelperProcess> {
+    if (error != nullptr) *error = reason;
+    return nullptr;
+  };
   int sockets[2] = {-1, -1};
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) return nullptr;
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) return fail(errno);
   const int ours = AboveStandardDescriptors(sockets[0]);
   const int theirs = AboveStandardDescriptors(sockets[1]);
   if (ours < 0 || theirs < 0) {
     if (ours >= 0) close(ours);
     if (theirs >= 0) close(theirs);
-    return nullptr;
+    return fail(EMFILE);
   }
 
   std::vector<char*> argv;
@@ -131,20 +151,25 @@ std::unique_ptr<HelperProcess> HelperProcess::Start(const std::string& path,
 
   SpawnSettings settings;
   pid_t pid = -1;
-  const bool started = settings.Prepare(theirs, keepStderr) &&
-                       posix_spawn(&pid, path.c_str(), settings.Actions(), settings.Attributes(),
-                                   argv.data(), environ) == 0;
+  int failure = settings.Prepare(theirs, options);
+  if (failure == 0)
+    failure = posix_spawn(&pid, path.c_str(), settings.Actions(), settings.Attributes(), argv.data(), environ);
   close(theirs);
-  if (!started) {
+  if (failure != 0) {
     close(ours);
-    return nullptr;
+    return fail(failure);
   }
   return std::unique_ptr<HelperProcess>(new HelperProcess(pid, ours));
 }
 
 HelperProcess::~HelperProcess() {
   close(socket_);
-  KillAndReap(pid_);
+  if (!released_) {
+    KillAndReap(pid_);
+    return;
+  }
+  std::lock_guard lock(pendingMutex);
+  pendingChildren.push_back(pid_);
 }
 
 bool HelperProcess::Send(std::string_view line) {
@@ -154,6 +179,27 @@ bool HelperProcess::Send(std::string_view line) {
     return sent == static_cast<ssize_t>(line.size());
   }
 }
+
+bool HelperProcess::SendAll(const void* bytes, std::size_t size, Clock::time_point deadline) {
+  const auto* at = static_cast<const char*>(bytes);
+  while (size > 0) {
+    const ssize_t sent = send(socket_, at, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent > 0) {
+      at += sent;
+      size -= static_cast<std::size_t>(sent);
+      continue;
+    }
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
+    pollfd waiting{socket_, POLLOUT, 0};
+    const int ready = poll(&waiting, 1, MillisecondsUntil(deadline));
+    if (ready == 0) return false;
+    if (ready < 0 && errno != EINTR) return false;
+  }
+  return true;
+}
+
+void HelperProcess::FinishSending() { shutdown(socket_, SHUT_WR); }
 
 bool HelperProcess::TakeBufferedLine(std::string& line) {
   const std::size_t end = buffer_.find('\n');
@@ -171,10 +217,8 @@ bool HelperProcess::TakeBufferedLine(std::string& line) {
 HelperProcess::ReadResult HelperProcess::ReadLine(std::string& line, Clock::time_point deadline) {
   while (true) {
     if (TakeBufferedLine(line)) return ReadResult::Line;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     pollfd waiting{socket_, POLLIN, 0};
-    const auto wait = std::clamp<std::int64_t>(left.count(), 0, std::numeric_limits<int>::max());
-    const int ready = poll(&waiting, 1, static_cast<int>(wait));
+    const int ready = poll(&waiting, 1, MillisecondsUntil(deadline));
     if (ready < 0) {
       if (errno == EINTR) continue;
       return ReadResult::Closed;
@@ -191,4 +235,4 @@ HelperProcess::ReadResult HelperProcess::ReadLine(std::string& line, Clock::time
   }
 }
 
-}  // namespace snaplark::atspi
+}  // namespace snaplark
