@@ -32,6 +32,7 @@ start_private_desktop() {
   export DISPLAY=":$display"
   openbox --config-file "$source_dir/tests/support/openbox-rc.xml" >"$work/openbox.log" 2>&1 &
   pids+=($!)
+  "$source_dir/tests/support/wait-for-window-manager" || { cat "$work/openbox.log"; fail "openbox did not start"; }
   xmessage -title "a window to list" "a window to list" &
   pids+=($!)
 }
@@ -59,6 +60,7 @@ printf 'P6\n3 2\n255\n\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x
 "$1" convert "$work/out.bmp" "$work/again.gif"
 cmp "$work/out.gif" "$work/again.gif"
 for _ in \$(seq 300); do "$1" list | grep -q 'a window to list' && break; sleep 0.1; done
+"$1" list | grep -q 'a window to list' || { echo "the window to list is not listed"; exit 1; }
 SCRIPT
 }
 
