@@ -24,6 +24,7 @@
 #include "app/ui/CaptionFit.h"
 #include "app/ui/Scale.h"
 #include "pages/Version.h"
+#include "pages/VireoTimers.h"
 #include "controls/widgets/TMultiBaseEdit.h"
 
 namespace snaplark {
@@ -55,11 +56,11 @@ TVireoForm1::TVireoForm1(Platform& platform, std::string settingsPath)
   setMinimumSize(Scaled(640), Scaled(352));
   PlaceOnPrimaryMonitor();
 
-  Timer1 = new TTimer("Timer1", 1000, true, [this] { logic_->Timer1Timer(); }, this);
-  Timer2 = new TTimer("Timer2", 1000, true, [this] { logic_->Timer2Timer(); }, this);
-  Timer3 = new TTimer("Timer3", 1000, false, [this] { logic_->Timer3Timer(); }, this);
-  Timer4 = new TTimer("Timer4", 100, false, [this] { logic_->Timer4Timer(); }, this);
-  Timer5 = new TTimer("Timer5", 5000, false, [this] { logic_->Timer5Timer(); }, this);
+  Timer1 = new TTimer(kTimer1Setting, [this] { logic_->Timer1Timer(); }, this);
+  Timer2 = new TTimer(kTimer2Setting, [this] { logic_->Timer2Timer(); }, this);
+  Timer3 = new TTimer(kTimer3Setting, [this] { logic_->Timer3Timer(); }, this);
+  Timer4 = new TTimer(kTimer4Setting, [this] { logic_->Timer4Timer(); }, this);
+  Timer5 = new TTimer(kTimer5Setting, [this] { logic_->Timer5Timer(); }, this);
 
   // The logic sets the constructor's fields of the state record.
   view_ = std::make_unique<TQtFormView>(*this);
