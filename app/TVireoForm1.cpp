@@ -76,7 +76,13 @@ TVireoForm1::TVireoForm1(Platform& platform, std::string settingsPath)
   StaticText5->adjustSize();
 }
 
-TVireoForm1::~TVireoForm1() = default;
+TVireoForm1::~TVireoForm1() {
+  // Qt deletes the controls after the logic is gone: from here on their
+  // signals and events reach neither the logic nor the form.
+  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+  for (QWidget* page : {ProcessPage, SettingsPage, CapturePage, AboutPage}) page->removeEventFilter(this);
+  qDeleteAll(findChildren<QObject*>(QString::fromLatin1(kEventHookName)));
+}
 
 bool TVireoForm1::eventFilter(QObject* watched, QEvent* event) {
   // Page shows and resizes; an error a handler raises shows the error box.
