@@ -4,17 +4,13 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
-#include <QLineEdit>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
-#include <QtMath>
-#include <QPushButton>
-#include <QScreen>
-#include <QSocketNotifier>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include "app/BitmapImage.h"
 #include "app/ErrorBox.h"
@@ -23,9 +19,9 @@
 #include "app/TTimer.h"
 #include "app/ui/CaptionFit.h"
 #include "app/ui/Scale.h"
+#include "controls/widgets/TMultiBaseEdit.h"
 #include "pages/Version.h"
 #include "pages/VireoTimers.h"
-#include "controls/widgets/TMultiBaseEdit.h"
 
 namespace snaplark {
 
