@@ -44,6 +44,13 @@ NotificationImage Thumbnail(const TBitmap& picture) {
   return NotificationImage{image.convertToFormat(QImage::Format_RGB888)};
 }
 
+// Names in a Notify call the notification it replaces.
+void ReplaceOf(QDBusMessage& call, std::uint32_t id) {
+  QList<QVariant> arguments = call.arguments();
+  arguments[1] = QVariant::fromValue(id);
+  call.setArguments(arguments);
+}
+
 }  // namespace
 
 }  // namespace snaplark
@@ -64,13 +71,31 @@ void DesktopNotifier::FileWritten(const QString& fileName, const TBitmap& pictur
   QDBusMessage call = QDBusMessage::createMethodCall(
       QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
       QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
-  call << QStringLiteral("Snaplark") << (replacePrevious ? lastId_ : 0u) << QStringLiteral("snaplark")
-       << QStringLiteral("Capture saved") << fileName << QStringList() << hints << kShownMilliseconds;
-  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+  call << QStringLiteral("Snaplark") << 0u << QStringLiteral("snaplark") << QStringLiteral("Capture saved")
+       << fileName << QStringList() << hints << kShownMilliseconds;
+  if (replacePrevious && awaitingId_) {
+    // The notice to replace has no id yet: this one follows its reply.
+    waitingReplacement_ = call;
+    return;
+  }
+  if (replacePrevious) ReplaceOf(call, lastId_);
+  Send(call);
+}
+
+void DesktopNotifier::Send(QDBusMessage call) {
+  awaitingId_ = true;
+  auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
     const QDBusPendingReply<std::uint32_t> reply = *finished;
     if (!reply.isError()) lastId_ = reply.value();
     finished->deleteLater();
+    awaitingId_ = false;
+    if (waitingReplacement_) {
+      QDBusMessage next = *waitingReplacement_;
+      waitingReplacement_.reset();
+      ReplaceOf(next, lastId_);
+      Send(next);
+    }
   });
 }
 

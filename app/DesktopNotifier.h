@@ -1,7 +1,9 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <QDBusMessage>
 #include <cstdint>
+#include <optional>
 
 #include "imaging/TBitmap.h"
 
@@ -21,7 +23,14 @@ class DesktopNotifier : public QObject {
   void FileWritten(const QString& fileName, const TBitmap& picture, bool replacePrevious);
 
  private:
+  // Sends a Notify call; its reply gives the id the next replacement names.
+  void Send(QDBusMessage call);
+
   std::uint32_t lastId_ = 0;  // the server's id of the last notification shown
+  bool awaitingId_ = false;   // a Notify call has gone out, its id not yet back
+  // A replacement asked for while the id it replaces was still on its way: it
+  // goes out once the id is known (only the newest one; each replaces the last).
+  std::optional<QDBusMessage> waitingReplacement_;
 };
 
 }  // namespace snaplark

@@ -111,15 +111,22 @@ QStringList Received(const QString& path) {
   return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-TEST_F(PreviewActions, EachFileWrittenIsAnnouncedOnceAndARepeatReplacesItsNotice) {
+// Starts the recording notification server, replying after `replyDelay` ms;
+// false when there is no session bus.
+bool StartRecorder(QProcess& server, const QString& record, int replyDelay) {
   QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected()) GTEST_SKIP() << "no session bus (run under dbus-run-session)";
-  const QString record = folder.filePath(QStringLiteral("notifications.txt"));
-  QProcess server;
-  server.start(QStringLiteral(SNAPLARK_NOTIFICATION_RECORDER), {record});
-  ASSERT_TRUE(WaitUntil(
+  if (!bus.isConnected()) return false;
+  server.start(QStringLiteral(SNAPLARK_NOTIFICATION_RECORDER), {record, QString::number(replyDelay)});
+  EXPECT_TRUE(WaitUntil(
       [&] { return bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.Notifications")).value(); },
       5000));
+  return true;
+}
+
+TEST_F(PreviewActions, EachFileWrittenIsAnnouncedOnceAndARepeatReplacesItsNotice) {
+  const QString record = folder.filePath(QStringLiteral("notifications.txt"));
+  QProcess server;
+  if (!StartRecorder(server, record, 0)) GTEST_SKIP() << "no session bus (run under dbus-run-session)";
 
   ShowWithAutoSaveAndACapture();
   form->Logic().AutoSave();  // a single capture: a notice of its own
@@ -137,6 +144,31 @@ TEST_F(PreviewActions, EachFileWrittenIsAnnouncedOnceAndARepeatReplacesItsNotice
   EXPECT_TRUE(lines[1].endsWith(QStringLiteral("|1"))) << lines[1].toStdString();
   EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Snaplark|1|"))) << lines[2].toStdString();
   EXPECT_TRUE(lines[2].contains(folder.filePath(QStringLiteral("image_0002.jpg")))) << lines[2].toStdString();
+  server.terminate();
+  server.waitForFinished();
+}
+
+// A repeat faster than the server's replies: the saves that follow one whose
+// id is not back yet still replace it, never stack new notices.
+TEST_F(PreviewActions, ARepeatReplacesItsNoticeWhileTheServerIsStillReplying) {
+  const QString record = folder.filePath(QStringLiteral("notifications.txt"));
+  QProcess server;
+  if (!StartRecorder(server, record, 400)) GTEST_SKIP() << "no session bus (run under dbus-run-session)";
+
+  ShowWithAutoSaveAndACapture();
+  form->Multiple->setChecked(true);
+  form->Logic().AutoSave();
+  ASSERT_TRUE(WaitUntil([&] { return Received(record).size() == 1; }, 5000));
+  form->Logic().AutoSave();  // the first id is still on its way
+  form->Logic().AutoSave();
+  const QString last = folder.filePath(QStringLiteral("image_0002.jpg"));
+  ASSERT_TRUE(WaitUntil([&] { return Received(record).join(QLatin1Char('\n')).contains(last); }, 5000));
+
+  // The second notice was overtaken before it went out; the third replaced the first.
+  const QStringList lines = Received(record);
+  ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Snaplark|0|"))) << lines[0].toStdString();
+  EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Snaplark|1|"))) << lines[1].toStdString();
   server.terminate();
   server.waitForFinished();
 }

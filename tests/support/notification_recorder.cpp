@@ -1,8 +1,10 @@
 // A desktop notification server for tests: owns org.freedesktop.Notifications
 // on the session bus and appends one line per Notify call to the file named
-// by its argument:
+// by its first argument:
 //   app_name|replaces_id|app_icon|summary|body|image WxH (or -)|expire_timeout|returned id
-// A replaced notification keeps its id; a new one gets the next number.
+// A replaced notification keeps its id; a new one gets the next number. An
+// optional second argument delays each reply by that many milliseconds after
+// the line is written, as a slow server would.
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -11,15 +13,17 @@
 #include <QObject>
 #include <QStringList>
 #include <QTextStream>
+#include <QThread>
 #include <QVariantMap>
 #include <cstdio>
+#include <string>
 
 class Recorder : public QObject {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 
  public:
-  explicit Recorder(QString path) : path_(std::move(path)) {}
+  Recorder(QString path, unsigned long replyDelay) : path_(std::move(path)), replyDelay_(replyDelay) {}
 
  public slots:
   uint Notify(const QString& appName, uint replacesId, const QString& appIcon, const QString& summary,
@@ -43,6 +47,7 @@ class Recorder : public QObject {
       QTextStream(&file) << appName << '|' << replacesId << '|' << appIcon << '|' << summary << '|' << body << '|'
                          << image << '|' << expireTimeout << '|' << id << '\n';
     }
+    if (replyDelay_ > 0) QThread::msleep(replyDelay_);
     return id;
   }
   QStringList GetCapabilities() { return {QStringLiteral("body")}; }
@@ -56,16 +61,17 @@ class Recorder : public QObject {
 
  private:
   QString path_;
+  unsigned long replyDelay_ = 0;
   uint lastId_ = 0;
 };
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: notification_recorder FILE\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: notification_recorder FILE [REPLY_DELAY_MS]\n");
     return 2;
   }
-  Recorder recorder{QString::fromLocal8Bit(argv[1])};
+  Recorder recorder{QString::fromLocal8Bit(argv[1]), argc == 3 ? std::stoul(argv[2]) : 0ul};
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &recorder,
                           QDBusConnection::ExportAllSlots) ||
