@@ -34,6 +34,7 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     {"app", {"pages", "capture", "saving", "quantize", "gif", "controls", "controls/widgets", "platform",
              "imaging"}},
     {"cli", {"pages", "capture", "saving", "quantize", "gif", "controls", "platform", "imaging"}},
+    {"win32", {"pages", "capture", "saving", "quantize", "gif", "controls", "platform", "imaging"}},
 };
 
 // Where Qt may be included. Windows' headers only in a win32/ folder (the
