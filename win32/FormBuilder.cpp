@@ -117,6 +117,10 @@ void TVireoForm1::CreatePages() {
   // The pages lie above the page control, which draws only the tabs around them.
   ::SetWindowPos(pageControl_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   for (const ControlLayout& control : FormControls()) CreateControl(control);
+  // A group box lies below the controls it frames, or it would paint over them.
+  for (const ControlLayout& control : FormControls())
+    if (control.kind == ControlKind::GroupBox)
+      ::SetWindowPos(Control(control.id), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
   // What the table's kinds leave open.
   ::SendMessageW(Control(idProcessList), LB_SETITEMHEIGHT, 0, scale_(kListItemHeight));

@@ -112,6 +112,12 @@ LRESULT TVireoForm1::HandlePage(PageId page, HWND window, UINT message, WPARAM w
     case WM_SIZE:
       Guarded([this, page] { LayOutPage(page); });
       return 0;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+      // Labels, check boxes and group boxes on the page's own face colour.
+      ::SetBkColor(reinterpret_cast<HDC>(wParam), ::GetSysColor(COLOR_BTNFACE));
+      ::SetTextColor(reinterpret_cast<HDC>(wParam), ::GetSysColor(COLOR_BTNTEXT));
+      return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
     case WM_PAINT:
       if (page == PageId::About) {
         PaintAboutPage(window);

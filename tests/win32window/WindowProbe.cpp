@@ -4,7 +4,9 @@
 //   controls TITLE   every control of the top-level window TITLE (class
 //                    TVireoForm1): id, class, visible, enabled, screen rect,
 //                    text; list items, tabs and the page control's choice too
-//   dialog TITLE     the texts of a dialog box titled TITLE, one a line
+//   dialog TITLE     the controls of a dialog box titled TITLE: class, screen
+//                    rect and text, one a line
+//   children TITLE   the same for any top-level window titled TITLE
 //   rect TITLE       the outer rectangle of the top-level window TITLE
 //   close TITLE      posts WM_CLOSE to the top-level window TITLE
 //   target           opens "Probe target" with a standard button and keeps it
@@ -135,13 +137,22 @@ int Controls(const std::wstring& title) {
   return 0;
 }
 
-int Dialog(const std::wstring& title) {
-  HWND box = FindTopLevel(title, L"#32770");
-  if (box == nullptr) return 1;
+// The children of a top-level window: "CLASS LEFT TOP RIGHT BOTTOM TEXT"
+// (screen coordinates), one a line.
+int Children(const std::wstring& title, const std::wstring& className) {
+  HWND window = FindTopLevel(title, className);
+  if (window == nullptr) return 1;
   ::EnumChildWindows(
-      box,
+      window,
       [](HWND control, LPARAM) -> BOOL {
-        std::printf("%s %s\n", Utf8(ClassOf(control)).c_str(), Utf8(TextOf(control)).c_str());
+        RECT r{};
+        ::GetWindowRect(control, &r);
+        // One line per control: line breaks in a text become blanks.
+        std::string text = Utf8(TextOf(control));
+        for (char& c : text)
+          if (c == '\n' || c == '\r') c = ' ';
+        std::printf("%s %ld %ld %ld %ld %s\n", Utf8(ClassOf(control)).c_str(), r.left, r.top, r.right, r.bottom,
+                    text.c_str());
         return TRUE;
       },
       0);
@@ -209,12 +220,13 @@ int Target() {
 int wmain(int argc, wchar_t** argv) {
   if (argc >= 2 && std::wstring(argv[1]) == L"target") return Target();
   if (argc < 3) {
-    std::fprintf(stderr, "usage: window_probe controls|dialog|rect|close TITLE | target\n");
+    std::fprintf(stderr, "usage: window_probe controls|dialog|children|rect|close TITLE | target\n");
     return 2;
   }
   const std::wstring command = argv[1], title = argv[2];
   if (command == L"controls") return Controls(title);
-  if (command == L"dialog") return Dialog(title);
+  if (command == L"dialog") return Children(title, L"#32770");
+  if (command == L"children") return Children(title, L"");
   if (command == L"rect") return Rect(title);
   if (command == L"close") return Close(title);
   return 2;
