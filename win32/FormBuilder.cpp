@@ -109,7 +109,9 @@ void TVireoForm1::CreatePages() {
     ::SendMessageW(pageControl_, TCM_INSERTITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
     // The pages lie over the page control's display area, as its siblings.
     pages_[static_cast<std::size_t>(index)] =
-        ::CreateWindowExW(WS_EX_CONTROLPARENT, kPageClass, caption.c_str(), WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+        // Not clipping its children: a group box paints only its frame and
+        // caption, the page's own background shows inside it.
+        ::CreateWindowExW(WS_EX_CONTROLPARENT, kPageClass, caption.c_str(), WS_CHILD | WS_CLIPSIBLINGS,
                           0, 0, 10, 10, window_, nullptr, instance, this);
     ::SetPropW(pages_[static_cast<std::size_t>(index)], L"SnaplarkPage", reinterpret_cast<HANDLE>(static_cast<INT_PTR>(index + 1)));
     ++index;
