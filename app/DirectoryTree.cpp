@@ -1,6 +1,5 @@
 #include "app/DirectoryTree.h"
 
-#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 
@@ -17,37 +16,27 @@ TDirectoryTree::TDirectoryTree(QWidget* parent) : QTreeView(parent), model_(new 
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &TDirectoryTree::Changed);
 }
 
-void TDirectoryTree::SetSelection(const QString& path) {
-  if (path.isEmpty()) return;
-  if (!filled_) {
-    pendingSelection_ = path;
-    return;
-  }
-  ApplySelection(path);
+void TDirectoryTree::SetSelection(const QString& path) { selection_.SetSelection(path.toStdString()); }
+
+QString TDirectoryTree::GetSelection() const { return QString::fromStdString(selection_.GetSelection()); }
+
+bool TDirectoryTree::Selection::SelectFolderNode(const std::string& folder) {
+  const QModelIndex index = tree_.model_->index(QString::fromStdString(folder));
+  if (!index.isValid()) return false;
+  tree_.setCurrentIndex(index);
+  tree_.scrollTo(index);
+  return true;
 }
 
-QString TDirectoryTree::GetSelection() const {
-  if (!filled_) return QString();
-  const QModelIndex current = currentIndex();
-  if (!current.isValid()) return QString();
-  return model_->filePath(current);
-}
-
-void TDirectoryTree::ApplySelection(const QString& path) {
-  const QFileInfo info(path);
-  if (!info.isDir()) return;
-  const QModelIndex index = model_->index(QDir::cleanPath(info.absoluteFilePath()));
-  if (!index.isValid()) return;
-  setCurrentIndex(index);
-  scrollTo(index);
+std::string TDirectoryTree::Selection::SelectedFolderNode() const {
+  const QModelIndex current = tree_.currentIndex();
+  if (!current.isValid()) return {};
+  return tree_.model_->filePath(current).toStdString();
 }
 
 void TDirectoryTree::showEvent(QShowEvent* event) {
   QTreeView::showEvent(event);
-  if (filled_) return;
-  filled_ = true;
-  if (!pendingSelection_.isEmpty()) ApplySelection(pendingSelection_);
-  pendingSelection_.clear();
+  selection_.TreeFilled();
 }
 
 }  // namespace snaplark

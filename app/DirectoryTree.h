@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
 #include <QTreeView>
+#include <string>
+
+#include "pages/FolderTreeSelection.h"
 
 class QFileSystemModel;
 
@@ -13,9 +16,8 @@ class TDirectoryTree : public QTreeView {
  public:
   explicit TDirectoryTree(QWidget* parent = nullptr);
 
-  // Selects the folder and scrolls it into view. Empty text does nothing; a
-  // path that is not a folder leaves the selection as it was. Before the tree
-  // has been shown the path is remembered and applied at its first showing.
+  // Selects the folder and scrolls it into view, by the folder tree's rules
+  // (TFolderTreeSelection): the tree fills itself at its first showing.
   void SetSelection(const QString& path);
   // The selected folder's path; empty when nothing is selected or the tree
   // has not been shown yet.
@@ -29,11 +31,21 @@ class TDirectoryTree : public QTreeView {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void ApplySelection(const QString& path);
+  // The selection rules over this tree's nodes.
+  class Selection : public TFolderTreeSelection {
+   public:
+    explicit Selection(TDirectoryTree& tree) : tree_(tree) {}
+
+   protected:
+    bool SelectFolderNode(const std::string& folder) override;
+    std::string SelectedFolderNode() const override;
+
+   private:
+    TDirectoryTree& tree_;
+  };
 
   QFileSystemModel* model_;
-  bool filled_ = false;
-  QString pendingSelection_;
+  Selection selection_{*this};
 };
 
 }  // namespace snaplark

@@ -16,16 +16,6 @@ void ShowErrorBox(const QString& message) {
   box.exec();
 }
 
-void ShowCurrentException() {
-  QString message;
-  try {
-    throw;
-  } catch (const std::exception& error) {
-    message = QString::fromUtf8(error.what());
-  } catch (...) {
-    // Not an exception object: shown with an empty message.
-  }
-  ShowErrorBox(message);
-}
+void ShowCurrentException() { ShowErrorBox(QString::fromStdString(CurrentExceptionMessage())); }
 
 }  // namespace snaplark

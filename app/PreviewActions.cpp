@@ -43,23 +43,23 @@ void TVireoForm1::ConnectPreviewActions() {
   copyAction->setShortcut(QKeySequence::Copy);
   QAction* saveAction = previewMenu_->addAction(QStringLiteral("Save…"));
   connect(copyAction, &QAction::triggered, this, Guarded(&TVireoForm1::CopyCapture));
-  connect(saveAction, &QAction::triggered, this, Guarded(&TVireoForm1::SaveButtonClick));
+  connect(saveAction, &QAction::triggered, this, Guarded(&TVireoFormLogic::SaveButtonClick));
   ScrollBox1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ScrollBox1, &QWidget::customContextMenuRequested, this, [this, copyAction, saveAction](const QPoint& at) {
     copyAction->setEnabled(HasPictureToCopy());
-    saveAction->setEnabled(SaveButton->isEnabled() && FHaveCapture);
+    saveAction->setEnabled(SaveButton->isEnabled() && State().FHaveCapture);
     previewMenu_->popup(ScrollBox1->mapToGlobal(at));
   });
 }
 
-bool TVireoForm1::HasPictureToCopy() const { return FHaveCapture && !previewBitmap_.Empty(); }
+bool TVireoForm1::HasPictureToCopy() const { return State().FHaveCapture && !PreviewBitmap().Empty(); }
 
 void TVireoForm1::CopyCapture() {
   if (!HasPictureToCopy()) return;
   TMemoryStream png;
-  WritePngFile(previewBitmap_, png);
+  WritePngFile(PreviewBitmap(), png);
   TMemoryStream bmp;
-  WriteBitmapFile(previewBitmap_, bmp);
+  WriteBitmapFile(PreviewBitmap(), bmp);
   auto* mime = new QMimeData;
   mime->setData(QStringLiteral("image/png"), BytesOf(png));
   mime->setData(QStringLiteral("image/bmp"), BytesOf(bmp));
@@ -67,7 +67,7 @@ void TVireoForm1::CopyCapture() {
 }
 
 void TVireoForm1::FileWritten(const std::string& fileName, bool partOfRepeat) {
-  notifier_->FileWritten(QString::fromStdString(fileName), previewBitmap_, partOfRepeat);
+  notifier_->FileWritten(QString::fromStdString(fileName), PreviewBitmap(), partOfRepeat);
 }
 
 }  // namespace snaplark

@@ -2,8 +2,10 @@
 #include <QObject>
 #include <QTimer>
 #include <functional>
+#include <utility>
 
 #include "capture/sequence/ITimer.h"
+#include "pages/VireoTimers.h"
 
 namespace snaplark {
 
@@ -15,6 +17,9 @@ namespace snaplark {
 class TTimer : public QObject, public ITimer {
  public:
   TTimer(const char* name, int interval, bool enabled, std::function<void()> onTimer, QObject* parent);
+  // One of the main window's timers as the stored layout has it.
+  TTimer(const TTimerSetting& setting, std::function<void()> onTimer, QObject* parent)
+      : TTimer(setting.name, setting.interval, setting.enabled, std::move(onTimer), parent) {}
 
   bool Enabled() const override { return enabled_; }
   void SetEnabled(bool enabled) override;

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
@@ -17,10 +19,12 @@
 #include "app/BitmapImage.h"
 #include "app/ErrorBox.h"
 #include "app/Logo.h"
+#include "app/QtFormView.h"
 #include "app/TTimer.h"
 #include "app/ui/CaptionFit.h"
 #include "app/ui/Scale.h"
-#include "capture/DesktopCapture.h"
+#include "pages/Version.h"
+#include "pages/VireoTimers.h"
 #include "controls/widgets/TMultiBaseEdit.h"
 
 namespace snaplark {
@@ -36,9 +40,7 @@ void UseFontDensity(const QFont& font) { SetLayoutScale(LayoutScaleForFont(font)
 }  // namespace
 
 TVireoForm1::TVireoForm1(Platform& platform, std::string settingsPath)
-    : platform_(platform),
-      settingsPath_(std::move(settingsPath)),
-      capture_(State(), platform.Windows(), platform.Capture(), previewBitmap_) {
+    : platform_(platform), settingsPath_(std::move(settingsPath)) {
   // The stored layout: window, pages, controls and timers.
   setObjectName(QStringLiteral("VireoForm1"));
   setWindowTitle(QStringLiteral("Snaplark"));
@@ -54,26 +56,22 @@ TVireoForm1::TVireoForm1(Platform& platform, std::string settingsPath)
   setMinimumSize(Scaled(640), Scaled(352));
   PlaceOnPrimaryMonitor();
 
-  Timer1 = new TTimer("Timer1", 1000, true, [this] { Timer1Timer(); }, this);
-  Timer2 = new TTimer("Timer2", 1000, true, [this] { Timer2Timer(); }, this);
-  Timer3 = new TTimer("Timer3", 1000, false, [this] { Timer3Timer(); }, this);
-  Timer4 = new TTimer("Timer4", 100, false, [this] { Timer4Timer(); }, this);
-  Timer5 = new TTimer("Timer5", 5000, false, [this] { Timer5Timer(); }, this);
+  Timer1 = new TTimer(kTimer1Setting, [this] { logic_->Timer1Timer(); }, this);
+  Timer2 = new TTimer(kTimer2Setting, [this] { logic_->Timer2Timer(); }, this);
+  Timer3 = new TTimer(kTimer3Setting, [this] { logic_->Timer3Timer(); }, this);
+  Timer4 = new TTimer(kTimer4Setting, [this] { logic_->Timer4Timer(); }, this);
+  Timer5 = new TTimer(kTimer5Setting, [this] { logic_->Timer5Timer(); }, this);
+
+  // The logic sets the constructor's fields of the state record.
+  view_ = std::make_unique<TQtFormView>(*this);
+  logic_ = std::make_unique<TVireoFormLogic>(platform_, *view_);
 
   for (QWidget* page : {ProcessPage, SettingsPage, CapturePage, AboutPage}) page->installEventFilter(this);
-  connect(DesktopButton, &QPushButton::clicked, this, Guarded(&TVireoForm1::DesktopButtonClick));
-  capture_.OnPreviewChanged = [this] { ShowPreview(); };
-  ConnectSaveSettingsHandlers();
-  ConnectCaptureControlHandlers();
+  ConnectSaveSettings();
+  ConnectCaptureControl();
   ConnectPreviewActions();
   ConnectWindowsControl();
 
-  // The constructor's own fields, in this order.
-  FTargetWindow = kNoWindow;
-  FSaveFormat = 1;
-  FFileCounter = 0;
-  FHaveCapture = false;
-  FFirstShow = true;
   StaticText5->setText(QString::fromLatin1(kVersionPrefix) + QString::fromLatin1(VersionText));
   StaticText5->adjustSize();
 }
@@ -87,13 +85,12 @@ bool TVireoForm1::eventFilter(QObject* watched, QEvent* event) {
   RunGuarded([&] {
     if (event->type() == QEvent::Show && !event->spontaneous() && watched != visiblePage_) {
       visiblePage_ = watched;
-      if (watched == ProcessPage) ProcessPageShow();
-      else if (watched == SettingsPage) SettingsPageShow();
-      else if (watched == CapturePage) CapturePageShow();
-      else if (watched == AboutPage) AboutPageShow();
-    } else if (event->type() == QEvent::Resize) {
-      if (watched == AboutPage) AboutPageResize();
-      else if (watched == CapturePage) CapturePageResize();
+      if (watched == ProcessPage) logic_->ProcessPageShow();
+      else if (watched == SettingsPage) logic_->SettingsPageShow();
+      else if (watched == CapturePage) logic_->CapturePageShow();
+      else if (watched == AboutPage) logic_->AboutPageShow();
+    } else if (event->type() == QEvent::Resize && watched == AboutPage) {
+      AboutPageResize();
     }
   });
   return QWidget::eventFilter(watched, event);
@@ -106,7 +103,8 @@ void TVireoForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TVireoForm1::Dispatch(TMessage& message) {
-  if (message.Msg == WM_HOTKEY) WMHotKey(message);
+  // Entered from the event loop: a failed step is reported and the loop goes on.
+  if (message.Msg == WM_HOTKEY) RunGuarded([&] { logic_->WMHotKey(static_cast<int>(message.WParam)); });
 }
 
 void TVireoForm1::ReadHotKeyPresses() {
@@ -142,24 +140,7 @@ void TVireoForm1::SetMainWindowVisible(bool visible) {
   platform_.System().Flush();
 }
 
-// --- Pages and timers -------------------------------------------------------
-
-void TVireoForm1::ProcessPageShow() {
-  RefreshWindowList();
-  Timer2->SetEnabled(false);
-  Timer1->SetEnabled(true);
-  Timer5->SetEnabled(false);
-}
-
-void TVireoForm1::AboutPageShow() {
-  Timer1->SetEnabled(false);
-  Timer2->SetEnabled(false);
-  if (FFirstShow) {
-    FFirstShow = false;
-    Timer5->SetEnabled(true);
-  }
-  AboutPageResize();
-}
+// --- Drawing and layout ------------------------------------------------------
 
 void TVireoForm1::AboutPageResize() {
   StaticText5->adjustSize();
@@ -167,38 +148,28 @@ void TVireoForm1::AboutPageResize() {
   StaticText5->move(AboutPage->width() - StaticText5->width() - 3, StaticText5->y());
 }
 
-void TVireoForm1::Timer1Timer() { RefreshWindowList(); }
-
-void TVireoForm1::Timer5Timer() {
-  Timer5->SetEnabled(false);
-  PageControl1->setCurrentWidget(ProcessPage);
-}
-
-// --- Capture ----------------------------------------------------------------
-
-void TVireoForm1::CaptureWindow(WindowId window) { capture_.CaptureWindow(window); }
-
-void TVireoForm1::CaptureWindowArea(WindowId window, TRect rect) { capture_.CaptureWindowArea(window, rect); }
-
-void TVireoForm1::DesktopButtonClick() {
-  snaplark::DesktopButtonClick(FCaptureMode, capture_, platform_.Windows(), platform_.System(),
-                               [this](bool visible) { SetMainWindowVisible(visible); });
+void TVireoForm1::SettingsPageResize() {
+  GroupBox3->resize(Panel9->contentsRect().width() - 4, GroupBox3->height());
+  const int inner = GroupBox3->contentsRect().width();
+  PrefixEdit->resize(inner - PrefixEdit->x() - 7, PrefixEdit->height());
+  DirectoryName->resize(inner - DirectoryName->x() - 7, DirectoryName->height());
 }
 
 void TVireoForm1::ShowPreview() {
-  if (previewBitmap_.Empty()) {
+  const TBitmap& picture = PreviewBitmap();
+  if (picture.Empty()) {
     // An empty picture: nothing to show, and the image takes its size.
     PreviewImage->setPixmap(QPixmap());
-    PreviewImage->resize(previewBitmap_.Width(), previewBitmap_.Height());
+    PreviewImage->resize(picture.Width(), picture.Height());
     return;
   }
   // One picture pixel on one device pixel: under a scale factor the image
   // is not enlarged (and blurred), it takes the picture's size on the screen.
   const qreal ratio = PreviewImage->devicePixelRatioF();
-  QPixmap pixmap = QPixmap::fromImage(ImageOfBitmap(previewBitmap_));
+  QPixmap pixmap = QPixmap::fromImage(ImageOfBitmap(picture));
   pixmap.setDevicePixelRatio(ratio);
   PreviewImage->setPixmap(pixmap);
-  PreviewImage->resize(qCeil(previewBitmap_.Width() / ratio), qCeil(previewBitmap_.Height() / ratio));
+  PreviewImage->resize(qCeil(picture.Width() / ratio), qCeil(picture.Height() / ratio));
 }
 
 }  // namespace snaplark

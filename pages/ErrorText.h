@@ -8,4 +8,8 @@ namespace snaplark {
 // that sorts before it.
 std::string ErrorBoxText(const std::string& message);
 
+// The message of the exception in flight (call inside a catch block); empty
+// for a thrown object that is not an exception.
+std::string CurrentExceptionMessage();
+
 }  // namespace snaplark

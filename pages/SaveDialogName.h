@@ -1,11 +1,18 @@
 #pragma once
 // The rules behind the Save Settings page and the Save button's dialog, kept
 // free of Qt so they can be checked on their own.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 namespace snaplark {
+
+// The format box's items in their order, "JPG " with its trailing blank as
+// the stored layout has it; PNG comes after the three original formats, which
+// keep their places. The item selected at start is "JPG ".
+inline constexpr std::array<const char*, 4> kFileFormatItems{"BMP", "GIF", "JPG ", "PNG"};
+inline constexpr int kInitialFileFormatIndex = 2;
 
 // The format box's item text with trailing blanks removed ("JPG " -> "JPG").
 std::string TrimTrailingBlanks(const std::string& text);

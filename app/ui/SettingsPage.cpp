@@ -11,6 +11,7 @@
 #include "app/ui/Scale.h"
 #include "app/ui/TVireoControls.h"
 #include "app/ui/Widgets.h"
+#include "pages/SaveDialogName.h"
 
 namespace snaplark {
 
@@ -64,9 +65,8 @@ void BuildSettingsPage(TVireoControls& c) {
   QWidget* g3 = c.GroupBox3;
   c.Label1 = MakeLabel(g3, "Label1", QStringLiteral("Save as:"), 8, 27);
   c.FileFormat = Named(new QComboBox(g3), "FileFormat");
-  // PNG comes after the three original formats, which keep their places.
-  c.FileFormat->addItems({QStringLiteral("BMP"), QStringLiteral("GIF"), QStringLiteral("JPG "), QStringLiteral("PNG")});
-  c.FileFormat->setCurrentIndex(2);
+  for (const char* item : kFileFormatItems) c.FileFormat->addItem(QString::fromLatin1(item));
+  c.FileFormat->setCurrentIndex(kInitialFileFormatIndex);
   c.FileFormat->setGeometry(Scaled(72), Scaled(24), Scaled(145), c.FileFormat->sizeHint().height());
   c.Label2 = MakeLabel(g3, "Label2", QStringLiteral("Default Prefix:"), 8, 59);
   c.PrefixEdit = Named(new QLineEdit(QStringLiteral("image"), g3), "PrefixEdit");

@@ -15,17 +15,17 @@
 
 namespace snaplark {
 
-// Reads the window's private state record.
+// Reads the window's state record.
 struct TVireoForm1Probe {
   const TVireoForm1& form;
-  bool FirstShow() const { return form.FFirstShow; }
-  std::uint8_t SaveFormat() const { return form.FSaveFormat; }
-  std::uint8_t CaptureMode() const { return form.FCaptureMode; }
-  bool HotKeyMode() const { return form.FHotKeyMode; }
-  bool HaveCapture() const { return form.FHaveCapture; }
-  WindowId TargetWindow() const { return form.FTargetWindow; }
-  std::int32_t FileCounter() const { return form.FFileCounter; }
-  TPoint CapturePosition() const { return {form.FCaptureLeft, form.FCaptureTop}; }
+  bool FirstShow() const { return form.State().FFirstShow; }
+  std::uint8_t SaveFormat() const { return form.State().FSaveFormat; }
+  std::uint8_t CaptureMode() const { return form.State().FCaptureMode; }
+  bool HotKeyMode() const { return form.State().FHotKeyMode; }
+  bool HaveCapture() const { return form.State().FHaveCapture; }
+  WindowId TargetWindow() const { return form.State().FTargetWindow; }
+  std::int32_t FileCounter() const { return form.State().FFileCounter; }
+  TPoint CapturePosition() const { return {form.State().FCaptureLeft, form.State().FCaptureTop}; }
 };
 
 class FormFixture : public ::testing::Test {

@@ -16,6 +16,7 @@
 #include "FormFixture.h"
 #include "WaitUntil.h"
 #include "app/ui/Scale.h"
+#include "capture/sequence/CaptureTexts.h"
 #include "controls/widgets/TMultiBaseEdit.h"
 
 using namespace snaplark;
@@ -108,7 +109,7 @@ TEST_F(MainWindow, FirstShowingIsAboutAndTheFiveSecondSwitchGoesToWindowsControl
   EXPECT_FALSE(form->Timer1->Enabled());
   EXPECT_FALSE(form->Timer2->Enabled());
 
-  form->Timer5Timer();  // the tick five seconds later
+  form->Logic().Timer5Timer();  // the tick five seconds later
   EXPECT_EQ(form->PageControl1->currentWidget(), form->ProcessPage);
   const TimerState t = Timers(*form);
   EXPECT_TRUE(t.t1);

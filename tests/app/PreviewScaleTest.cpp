@@ -21,7 +21,7 @@ TEST_F(PreviewAtScaleTwo, ThePreviewShowsTheCaptureOnePixelToOneDevicePixel) {
   ASSERT_DOUBLE_EQ(form->devicePixelRatioF(), 2.0) << "run with QT_SCALE_FACTOR=2";
   form->PageControl1->setCurrentWidget(form->CapturePage);
   QApplication::processEvents();
-  form->DesktopButtonClick();
+  form->Logic().DesktopButtonClick();
   const TBitmap& picture = form->PreviewBitmap();
   ASSERT_EQ(picture.Width(), 64);
   // 64 x 48 device pixels are 32 x 24 of the window's units.

@@ -23,7 +23,7 @@ TEST_F(SettingsFile, WithoutAFileSaveToHoldsTheStartDirectoryAndExitWritesIt) {
   ASSERT_FALSE(QFile::exists(QString::fromStdString(SettingsPath())));
   CreateAndShow();
   EXPECT_EQ(form->DirectoryName->text(), QDir::currentPath());
-  EXPECT_EQ(form->SavePictureDialogInitialDir, QDir::currentPath());
+  EXPECT_EQ(QString::fromStdString(form->Logic().SavePictureDialogInitialDir()), QDir::currentPath());
   Destroy();
   const QString written = ReadAll(SettingsPath());
   EXPECT_TRUE(written.contains("[Save]")) << written.toStdString();

@@ -205,10 +205,10 @@ TEST_F(X11MainWindow, ShowingTheWindowAgainRunsNoPageShow) {
 
 // The preview image takes the picture's size, an empty picture's too.
 TEST_F(X11MainWindow, AnEmptyCaptureLeavesAnEmptyPreview) {
-  form->DesktopButtonClick();
+  form->Logic().DesktopButtonClick();
   ASSERT_GT(form->PreviewImage->width(), 0);
   const WindowId root = platform->Windows().GetDesktopWindow();
-  form->CaptureWindowArea(root, TRect{10, 10, 10, 10});
+  form->Logic().CaptureWindowArea(root, TRect{10, 10, 10, 10});
   EXPECT_TRUE(form->PreviewBitmap().Empty());
   EXPECT_EQ(form->PreviewImage->size(), QSize(0, 0));
 }

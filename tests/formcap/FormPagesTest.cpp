@@ -69,7 +69,7 @@ class FormPages : public FormFixture {
   // A desktop capture on the double: the preview holds a 64 x 48 picture.
   void TakeCapture() {
     ShowPage(form->CapturePage);
-    form->DesktopButtonClick();
+    form->Logic().DesktopButtonClick();
     ASSERT_TRUE(State().HaveCapture());
   }
   std::string Folder(const char* sub = nullptr) const {
@@ -89,7 +89,7 @@ TEST_F(FormPages, FormatBoxItemsSetTheSaveFormatAndTheAutomaticNamesExtension) {
                      Case{3, 3, "image_0003.png"}}) {
     form->FileFormat->setCurrentIndex(c.index);
     EXPECT_EQ(State().SaveFormat(), c.code) << form->FileFormat->currentText().toStdString();
-    EXPECT_EQ(form->MakeAutoFileName(), Folder() + "/" + c.ending);
+    EXPECT_EQ(form->Logic().MakeAutoFileName(), Folder() + "/" + c.ending);
   }
   // A text that names no format leaves the code as it was; so does no selection.
   form->FileFormat->setCurrentIndex(0);
@@ -97,7 +97,7 @@ TEST_F(FormPages, FormatBoxItemsSetTheSaveFormatAndTheAutomaticNamesExtension) {
   form->FileFormat->setCurrentIndex(1);
   EXPECT_EQ(State().SaveFormat(), 0);
   form->FileFormat->setCurrentIndex(-1);
-  form->FileFormatChange();
+  form->Logic().FileFormatChange();
   EXPECT_EQ(State().SaveFormat(), 0);
 }
 
@@ -207,7 +207,7 @@ TEST_F(FormPages, SaveButtonAddsTheExtensionSavesAndMovesTheFolderEverywhere) {
   const QImage written(saved);
   EXPECT_EQ(written.size(), QSize(64, 48));
   EXPECT_EQ(form->DirectoryName->text(), folder.filePath(QStringLiteral("my.shots")));
-  EXPECT_EQ(form->SavePictureDialogInitialDir, folder.filePath(QStringLiteral("my.shots")));
+  EXPECT_EQ(QString::fromStdString(form->Logic().SavePictureDialogInitialDir()), folder.filePath(QStringLiteral("my.shots")));
 
   // The next dialog opens there; a name that already has the extension is kept.
   form->FileFormat->setCurrentIndex(2);  // JPG
@@ -260,16 +260,16 @@ TEST_F(FormPages, EnterInTheFolderFieldSelectsThatFolderInTheTreeOtherKeysDoNot)
   ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("a/b")));
   const QString target = folder.filePath(QStringLiteral("a/b"));
   form->DirectoryName->setText(target);
-  form->DirectoryNameKeyUp(Qt::Key_A);
+  QTest::keyRelease(form->DirectoryName, Qt::Key_A);
   EXPECT_NE(form->DirectoryTree1->GetSelection(), target);
-  form->DirectoryNameKeyUp(Qt::Key_Return);
+  QTest::keyRelease(form->DirectoryName, Qt::Key_Return);
   EXPECT_EQ(form->DirectoryTree1->GetSelection(), target);
   // The tree's change writes its own form of the path back, and the dialog follows.
   EXPECT_EQ(form->DirectoryName->text(), target);
-  EXPECT_EQ(form->SavePictureDialogInitialDir, target);
+  EXPECT_EQ(QString::fromStdString(form->Logic().SavePictureDialogInitialDir()), target);
   // A typed folder the tree cannot select leaves the tree and the typed text.
   form->DirectoryName->setText(QStringLiteral("/no/such/folder"));
-  form->DirectoryNameExit();
+  form->Logic().DirectoryNameExit();
   EXPECT_EQ(form->DirectoryTree1->GetSelection(), target);
   EXPECT_EQ(form->DirectoryName->text(), QStringLiteral("/no/such/folder"));
 }

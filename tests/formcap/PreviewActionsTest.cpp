@@ -21,7 +21,6 @@
 
 #include "../app/FormFixture.h"
 #include "../app/WaitUntil.h"
-#include "app/FormCaptureAdapter.h"
 #include "imaging/Stream.h"
 #include "saving/BmpWriter.h"
 
@@ -35,7 +34,7 @@ class PreviewActions : public FormFixture {
   void TakeCapture() {
     form->PageControl1->setCurrentWidget(form->CapturePage);
     QApplication::processEvents();
-    form->DesktopButtonClick();
+    form->Logic().DesktopButtonClick();
     ASSERT_TRUE(State().HaveCapture());
   }
   // Auto Save on into the test's folder, with plain names (image_0000.jpg …),
@@ -123,13 +122,12 @@ TEST_F(PreviewActions, EachFileWrittenIsAnnouncedOnceAndARepeatReplacesItsNotice
       5000));
 
   ShowWithAutoSaveAndACapture();
-  TFormCaptureAdapter adapter(*form);
-  adapter.AutoSave();  // a single capture: a notice of its own
+  form->Logic().AutoSave();  // a single capture: a notice of its own
   ASSERT_TRUE(WaitUntil([&] { return Received(record).size() == 1; }, 5000));
   form->Multiple->setChecked(true);
-  adapter.AutoSave();  // a repeat: replaces the notice before it …
+  form->Logic().AutoSave();  // a repeat: replaces the notice before it …
   ASSERT_TRUE(WaitUntil([&] { return Received(record).size() == 2; }, 5000));
-  adapter.AutoSave();  // … and its own
+  form->Logic().AutoSave();  // … and its own
   ASSERT_TRUE(WaitUntil([&] { return Received(record).size() == 3; }, 5000));
 
   const QStringList lines = Received(record);
@@ -145,8 +143,7 @@ TEST_F(PreviewActions, EachFileWrittenIsAnnouncedOnceAndARepeatReplacesItsNotice
 
 TEST_F(PreviewActions, WithoutANotificationServerSavingStillWorks) {
   ShowWithAutoSaveAndACapture();
-  TFormCaptureAdapter adapter(*form);
-  adapter.AutoSave();
+  form->Logic().AutoSave();
   QTest::qWait(200);
   EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("image_0000.jpg"))));
 }

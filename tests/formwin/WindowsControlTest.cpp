@@ -36,10 +36,10 @@
 
 namespace snaplark {
 
-// Reads the window's private state and runs its private refresh, as a tick would.
+// Reads the window's state record.
 struct TVireoForm1Probe {
   TVireoForm1& form;
-  WindowId TargetWindow() const { return form.FTargetWindow; }
+  WindowId TargetWindow() const { return form.State().FTargetWindow; }
 };
 
 namespace {
@@ -102,7 +102,7 @@ class WindowsControl : public ::testing::Test {
   }
   // A real mouse click on the window's item.
   void ClickItem(WindowId window) {
-    form->Timer1Timer();  // the list knows every window made so far
+    form->Logic().Timer1Timer();  // the list knows every window made so far
     const int row = RowOf(window);
     ASSERT_GE(row, 0) << "0x" << std::hex << window << " is not listed";
     QListWidgetItem* item = form->ProcessList->item(row);
@@ -196,7 +196,7 @@ TEST_F(WindowsControl, ListsExactlyTheApplicationWindowsAndTheListCommandAgrees)
 
   // Windows of earlier tests' clients may take a moment to go.
   const std::vector<ListEntry> expected = ExpectedList(Windows(), listed);
-  EXPECT_TRUE(WaitUntil([&] { form->Timer1Timer(); return Items() == expected; }, 3000));
+  EXPECT_TRUE(WaitUntil([&] { form->Logic().Timer1Timer(); return Items() == expected; }, 3000));
   const std::vector<ListEntry> items = Items();
   EXPECT_EQ(items, expected);
   // Duplicates appear twice; case does not decide the order.
@@ -239,7 +239,7 @@ TEST_F(WindowsControl, ChosenDuplicateStaysChosenAcrossRefreshes) {
   client.Sync();
   Pause(100);
   for (int refresh = 0; refresh < 3; ++refresh) {
-    form->Timer1Timer();
+    form->Logic().Timer1Timer();
     EXPECT_EQ(SelectedWindow(), twin1) << "refresh " << refresh;
     EXPECT_EQ(State().TargetWindow(), twin1);
   }
@@ -306,7 +306,7 @@ TEST_F(WindowsControl, RepositionAndResizePutTheOuterRectangleWhereTheFieldsSay)
       if (kWithWm) {
         EXPECT_EQ(probe.ActiveWindow(), other) << "placing activated the window";
       }
-      form->Timer2Timer();
+      form->Logic().Timer2Timer();
       EXPECT_EQ(Fields(), FieldsFor(c.rect));
     }
   }
@@ -328,7 +328,7 @@ TEST_F(WindowsControl, ThePlaceCommandMovesAsResizeDoesAndTheDisplayShowsIt) {
   // Once the command has ended its placement is not lost (a window manager
   // may take a moment to carry it out).
   EXPECT_TRUE(WaitUntil([&] { return Windows().GetWindowRect(w) == target; }, 3000));
-  form->Timer2Timer();
+  form->Logic().Timer2Timer();
   EXPECT_EQ(Fields(), FieldsFor(target));
 }
 
@@ -405,13 +405,13 @@ TEST_F(WindowsControl, TheDisplayWritesTopLeftWidthHeightInOrderAndOnlyWhatChang
   ClickItem(w);
   EXPECT_EQ(changes, (std::vector<std::string>{"Top", "Left", "Width", "Height"}));
   changes.clear();
-  form->Timer2Timer();
+  form->Logic().Timer2Timer();
   EXPECT_TRUE(changes.empty()) << "an unchanged text raised a change";
   // Only the width changes: only the width field hears of it.
   Windows().SetWindowPos(w, Windows().GetWindowRect(w)->Left, Windows().GetWindowRect(w)->Top, 400,
                          Windows().GetWindowRect(w)->Height());
   ASSERT_TRUE(WaitUntil([&] { return Windows().GetWindowRect(w)->Width() == 400; }, 3000));
-  form->Timer2Timer();
+  form->Logic().Timer2Timer();
   EXPECT_EQ(changes, (std::vector<std::string>{"Width"}));
   for (int i = 0; i < 4; ++i) QObject::disconnect(fields[i], &TMultiBaseEdit::Changed, form.get(), nullptr);
 }
@@ -440,7 +440,7 @@ TEST_F(WindowsControl, RepositionWithNoWindowChosenRestartsTheDisplayShowing0033
   TypeFields(RectFromSize(10, 20, 300, 300));
   QTest::mouseClick(form->Button1, Qt::LeftButton);
   EXPECT_TRUE(form->Timer2->Enabled());
-  form->Timer2Timer();
+  form->Logic().Timer2Timer();
   EXPECT_EQ(Fields(), (std::vector<std::string>{"0", "0", "3", "3"}));
 }
 
@@ -465,7 +465,7 @@ TEST_F(WindowsControl, AWindowRefusingAnExactSizeShowsItsRealSizeWithinASecond) 
   // the real size.
   EXPECT_TRUE(form->Timer2->Enabled());
   EXPECT_EQ(form->Timer2->Interval(), 1000);
-  form->Timer2Timer();
+  form->Logic().Timer2Timer();
   EXPECT_EQ(Fields(), FieldsFor(real));
 }
 

@@ -33,6 +33,7 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     {"pages", {"capture", "saving", "quantize", "gif", "controls", "platform", "imaging"}},
     {"app", {"pages", "capture", "saving", "quantize", "gif", "controls", "controls/widgets", "platform",
              "imaging"}},
+    {"win32", {"pages", "capture", "saving", "quantize", "gif", "controls", "platform", "imaging"}},
     {"cli", {"pages", "capture", "saving", "quantize", "gif", "controls", "platform", "imaging"}},
     {"win32", {"pages", "capture", "saving", "quantize", "gif", "controls", "platform", "imaging"}},
 };
@@ -136,12 +137,17 @@ TEST_F(LayersOfASmallTree, FindsUpwardIncludesQtBelowTheShellsWindowsOutsideWin3
   Write("cli/win32/WicImageReader.cpp", "#include <wincodec.h>\n#include \"pages/WindowList.h\"\n");
   Write("platform/win32/Win32Windows.cpp", "#include <windows.h>\n#include \"platform/Platform.h\"\n");
   Write("capture/win32/Up.cpp", "#include <windows.h>\n#include \"saving/SaveGraphic.h\"\n");
+  Write("win32/Window.cpp", "#include <windows.h>\n#include \"pages/VireoFormLogic.h\"\n");
+  Write("win32/QtWindow.cpp", "#include <QWidget>\n");
+  Write("win32/Widgets.cpp", "#include \"controls/widgets/TMultiBaseEdit.h\"\n");
+  Write("win32/Shell.cpp", "#include \"app/TVireoForm1.h\"\n");
   const std::vector<Violation> violations = CheckTree(root_);
   std::set<std::string> files;
   for (const Violation& v : violations) files.insert(v.file);
   EXPECT_EQ(files, (std::set<std::string>{"imaging/Up.cpp", "capture/Backend.cpp", "cli/Shell.cpp",
                                           "cli/Fake.cpp", "quantize/Qt.cpp", "saving/Win.cpp",
-                                          "imaging/Win32Named.cpp", "capture/win32/Up.cpp"}))
+                                          "imaging/Win32Named.cpp", "capture/win32/Up.cpp",
+                                          "win32/QtWindow.cpp", "win32/Widgets.cpp", "win32/Shell.cpp"}))
       << Describe(violations);
 }
 

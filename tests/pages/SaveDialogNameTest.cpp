@@ -25,6 +25,11 @@ TEST(SaveDialogName, FormatItemsByTextWithTrailingBlanksRemoved) {
   }
 }
 
+TEST(SaveDialogName, EveryItemOfTheFormatBoxStandsForAFormatAndTheFirstSelectedIsJpeg) {
+  for (const char* item : kFileFormatItems) EXPECT_TRUE(SaveFormatForItem(item)) << '"' << item << '"';
+  EXPECT_EQ(SaveFormatForItem(kFileFormatItems[kInitialFileFormatIndex]), 1);
+}
+
 TEST(SaveDialogName, FilterByFormatCode) {
   EXPECT_EQ(SaveDialogFilter(0), "Windows Bitmap (*.bmp)|*.bmp");
   EXPECT_EQ(SaveDialogFilter(1), "JPEG (*.jpg)|*.jpg");

@@ -1,15 +1,17 @@
 #pragma once
-// What the capture sequencing asks of the main window, answered by the form.
+// What the capture sequencing asks of the main window, answered by the page
+// logic and the shell's controls.
 #include "capture/sequence/ICaptureSteps.h"
 #include "capture/sequence/ICaptureView.h"
+#include "pages/VireoFormView.h"
 
 namespace snaplark {
 
-class TVireoForm1;
+class TVireoFormLogic;
 
 class TFormCaptureAdapter : public ICaptureView, public ICaptureSteps {
  public:
-  explicit TFormCaptureAdapter(TVireoForm1& form) : form_(form) {}
+  TFormCaptureAdapter(TVireoFormLogic& logic, IVireoFormView& view) : logic_(logic), view_(view) {}
 
   void HideMainWindow() override;
   void ShowMainWindow() override;
@@ -32,7 +34,8 @@ class TFormCaptureAdapter : public ICaptureView, public ICaptureSteps {
   void AutoSave() override;
 
  private:
-  TVireoForm1& form_;
+  TVireoFormLogic& logic_;
+  IVireoFormView& view_;
 };
 
 }  // namespace snaplark
