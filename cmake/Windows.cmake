@@ -48,7 +48,8 @@ snaplark_win_library(snaplark_sequence capture/sequence
   PUBLIC_DEPS snaplark_targeting snaplark_capture snaplark_platform snaplark_imaging)
 snaplark_win_library(snaplark_controls_core controls PUBLIC_DEPS snaplark_imaging)
 snaplark_win_library(snaplark_pages pages
-  PUBLIC_DEPS snaplark_saving snaplark_controls_core snaplark_platform snaplark_imaging)
+  PUBLIC_DEPS snaplark_sequence snaplark_targeting snaplark_capture snaplark_saving snaplark_controls_core
+              snaplark_platform snaplark_imaging)
 snaplark_win_library(snaplark_cli cli POSIX_ONLY main.cpp InputFile.cpp WindowModule.cpp win32/WinMain.cpp
   DEPS PNG::PNG ZLIB::ZLIB
   PUBLIC_DEPS snaplark_pages snaplark_saving snaplark_capture snaplark_targeting snaplark_platform
@@ -56,8 +57,7 @@ snaplark_win_library(snaplark_cli cli POSIX_ONLY main.cpp InputFile.cpp WindowMo
 
 # The native main window (win32/): common controls over the page logic.
 snaplark_win_library(snaplark_window win32
-  PUBLIC_DEPS snaplark_pages snaplark_saving snaplark_sequence snaplark_capture snaplark_targeting
-              snaplark_platform comctl32 comdlg32 gdi32 user32)
+  PUBLIC_DEPS snaplark_pages snaplark_platform comctl32 comdlg32 gdi32 user32)
 
 add_executable(snaplark cli/win32/WinMain.cpp cli/win32/snaplark.rc)
 target_link_libraries(snaplark PRIVATE snaplark_warnings snaplark_cli snaplark_window snaplark_platform_win32)

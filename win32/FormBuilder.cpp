@@ -92,7 +92,7 @@ void TVireoForm1::CreateMainWindow() {
   }
   font_ = scale_.CreateFormFont(form.fontHeight);
   titleFont_ = scale_.CreateFormFont(form.titleFontHeight, L"Verdana");
-  for (MessageTimer* timer : {&Timer1, &Timer2, &Timer3, &Timer4, &Timer5}) timer->Attach(window_);
+  for (MessageTimer* timer : {&Timer1_, &Timer2_, &Timer3_, &Timer4_, &Timer5_}) timer->Attach(window_);
 }
 
 void TVireoForm1::CreatePages() {
@@ -141,8 +141,7 @@ void TVireoForm1::CreatePages() {
   controls_[idDirectoryTree1] = tree;
   DirectoryTree1.Attach(tree);
 
-  controls_[idScrollBox1] = ScrollBox1.Create(pages_[static_cast<std::size_t>(PageId::Capture)], idScrollBox1,
-                                              previewBitmap_);
+  controls_[idScrollBox1] = ScrollBox1.Create(pages_[static_cast<std::size_t>(PageId::Capture)], idScrollBox1);
   LabeledEdit1.Attach(Control(idLabeledEdit1));
   LabeledEdit2.Attach(Control(idLabeledEdit2));
   LabeledEdit3.Attach(Control(idLabeledEdit3));

@@ -25,9 +25,8 @@ void RegisterPreviewClass(WNDPROC windowProc) {
 
 }  // namespace
 
-HWND PreviewArea::Create(HWND parent, int id, const TBitmap& picture) {
+HWND PreviewArea::Create(HWND parent, int id) {
   RegisterPreviewClass(&PreviewArea::WindowProc);
-  picture_ = &picture;
   window_ = ::CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL | WS_CLIPSIBLINGS,
                               0, 0, 10, 10, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                               ::GetModuleHandleW(nullptr), this);
@@ -83,8 +82,8 @@ void PreviewArea::UpdateScrollBars() {
   if (window_ == nullptr) return;
   RECT client{};
   ::GetClientRect(window_, &client);
-  const int width = picture_->Empty() ? 0 : picture_->Width();
-  const int height = picture_->Empty() ? 0 : picture_->Height();
+  const int width = picture_ == nullptr || picture_->Empty() ? 0 : picture_->Width();
+  const int height = picture_ == nullptr || picture_->Empty() ? 0 : picture_->Height();
   scrollX_ = std::clamp(scrollX_, 0, std::max(0, width - static_cast<int>(client.right)));
   scrollY_ = std::clamp(scrollY_, 0, std::max(0, height - static_cast<int>(client.bottom)));
   SCROLLINFO info{};
@@ -131,8 +130,8 @@ void PreviewArea::Paint() {
   RECT client{};
   ::GetClientRect(window_, &client);
   HBRUSH background = ::CreateSolidBrush(kBackground);
-  const int width = picture_->Empty() ? 0 : picture_->Width();
-  const int height = picture_->Empty() ? 0 : picture_->Height();
+  const int width = picture_ == nullptr || picture_->Empty() ? 0 : picture_->Width();
+  const int height = picture_ == nullptr || picture_->Empty() ? 0 : picture_->Height();
   if (width > 0 && height > 0) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;

@@ -13,7 +13,9 @@ class PreviewArea {
   static constexpr COLORREF kBackground = RGB(192, 220, 192);  // clMoneyGreen
 
   // Makes the window as a child of `parent`.
-  HWND Create(HWND parent, int id, const TBitmap& picture);
+  HWND Create(HWND parent, int id);
+  // The picture shown (none until set).
+  void SetPicture(const TBitmap* picture) { picture_ = picture; }
   HWND Handle() const { return window_; }
   // The picture changed: new scroll ranges, repaint.
   void PictureChanged();

@@ -40,7 +40,7 @@ int RunWin32Window(int argc, char** argv) {
     ::InitCommonControlsEx(&controls);
     const std::unique_ptr<Platform> platform = CreatePlatform();
     TVireoForm1 form(*platform, SettingsPath(argc > 0 ? argv[0] : nullptr));
-    RunGuarded(form.Handle(), [&] { form.FormCreate(); });
+    form.FormCreate();
     ::ShowWindow(form.Handle(), SW_SHOW);
     ::UpdateWindow(form.Handle());
     return RunMessageLoop(form);

@@ -14,24 +14,17 @@
 namespace snaplark::win32 {
 
 TVireoForm1::TVireoForm1(Platform& platform, std::string settingsPath)
-    : platform_(platform),
-      settingsPath_(std::move(settingsPath)),
-      capture_(*this, platform.Windows(), platform.Capture(), previewBitmap_),
-      pointerTracker_(platform, *this),
-      captureSequencer_(platform, *this, *this, *this, Timer3, Timer4) {
+    : platform_(platform), settingsPath_(std::move(settingsPath)) {
   CreateMainWindow();
   CreatePages();
-  capture_.OnPreviewChanged = [this] { PreviewChanged(); };
-
-  // The constructor's own fields, in this order.
-  FTargetWindow = kNoWindow;
-  FSaveFormat = 1;
-  FFileCounter = 0;
-  FHaveCapture = false;
-  FFirstShow = true;
+  IVireoFormView& view = *this;
+  logic_ = std::make_unique<TVireoFormLogic>(platform_, view);
+  ScrollBox1.SetPicture(&logic_->PreviewBitmap());
   SetWindowTextTo(Control(idStaticText5), std::string(kVersionPrefix) + VersionText);
   AboutPageResize();
 }
+
+void TVireoForm1::FormCreate() { Guarded([this] { logic_->FormCreate(); }); }
 
 TVireoForm1::~TVireoForm1() {
   if (window_ != nullptr) {
@@ -54,6 +47,7 @@ LRESULT CALLBACK TVireoForm1::MainWindowProc(HWND window, UINT message, WPARAM w
     ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
   auto* form = reinterpret_cast<TVireoForm1*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (form != nullptr && message == WM_NCDESTROY) form->window_ = nullptr;  // the last message
   if (form == nullptr || form->window_ == nullptr) return ::DefWindowProcW(window, message, wParam, lParam);
   return form->HandleMain(message, wParam, lParam);
 }
@@ -93,7 +87,7 @@ LRESULT TVireoForm1::HandleMain(UINT message, WPARAM wParam, LPARAM lParam) {
       ::DestroyWindow(window_);
       return 0;
     case WM_DESTROY:
-      Guarded([this] { FormDestroy(); });
+      Guarded([this] { logic_->FormDestroy(); });
       ::PostQuitMessage(0);
       return 0;
     default:
@@ -131,58 +125,60 @@ LRESULT TVireoForm1::HandlePage(PageId page, HWND window, UINT message, WPARAM w
 }
 
 void TVireoForm1::Command(int id, int code) {
+  if (!logic_) return;  // a control's message while the window is being built
+  TVireoFormLogic& logic = *logic_;
   Guarded([&] {
     switch (id) {
       case idProcessList:
-        if (code == LBN_SELCHANGE) ProcessListClick();
+        if (code == LBN_SELCHANGE) logic.ProcessListClick();
         break;
       case idLabeledEdit1:
       case idLabeledEdit2:
       case idLabeledEdit3:
       case idLabeledEdit4:
-        if (code == EN_SETFOCUS) LabeledEdit1Enter();
-        if (code == EN_CHANGE && id == idLabeledEdit3) LabeledEdit3Change();
-        if (code == EN_CHANGE && id == idLabeledEdit4) LabeledEdit4Change();
+        if (code == EN_SETFOCUS) logic.LabeledEdit1Enter();
+        if (code == EN_CHANGE && id == idLabeledEdit3) logic.LabeledEdit3Change();
+        if (code == EN_CHANGE && id == idLabeledEdit4) logic.LabeledEdit4Change();
         break;
       case idButton1:
       case idButton2:
-        if (code == BN_CLICKED) Button3Click();
+        if (code == BN_CLICKED) logic.Button3Click();
         break;
       case idFileFormat:
-        if (code == CBN_SELCHANGE) FileFormatChange();
+        if (code == CBN_SELCHANGE) logic.FileFormatChange();
         break;
       case idAutoSave:
-        if (code == BN_CLICKED) AutoSaveClick();
+        if (code == BN_CLICKED) logic.AutoSaveClick();
         break;
       case idDirectoryName:
-        if (code == EN_KILLFOCUS) DirectoryNameExit();
+        if (code == EN_KILLFOCUS) logic.DirectoryNameExit();
         break;
       case idCaptureCurrentButton:
-        if (code == BN_CLICKED) captureSequencer_.CaptureCurrentButtonClick();
+        if (code == BN_CLICKED) logic.CaptureCurrentButtonClick();
         break;
       case idDesktopButton:
-        if (code == BN_CLICKED) DesktopButtonClick();
+        if (code == BN_CLICKED) logic.DesktopButtonClick();
         break;
       case idSaveButton:
-        if (code == BN_CLICKED) SaveButtonClick();
+        if (code == BN_CLICKED) logic.SaveButtonClick();
         break;
       case idGrabWindowButton:
-        if (code == BN_CLICKED) captureSequencer_.GrabWindowButtonClick();
+        if (code == BN_CLICKED) logic.GrabWindowButtonClick();
         break;
       case idGrabRegionButton:
-        if (code == BN_CLICKED) captureSequencer_.GrabRegionButtonClick();
+        if (code == BN_CLICKED) logic.GrabRegionButtonClick();
         break;
       case idGrabObject:
-        if (code == BN_CLICKED) captureSequencer_.GrabObjectClick();
+        if (code == BN_CLICKED) logic.GrabObjectClick();
         break;
       case idRadioButton1:
-        if (code == BN_CLICKED) captureSequencer_.RadioButton1Click();
+        if (code == BN_CLICKED) logic.RadioButton1Click();
         break;
       case idRadioButton2:
-        if (code == BN_CLICKED) captureSequencer_.RadioButton2Click();
+        if (code == BN_CLICKED) logic.RadioButton2Click();
         break;
       case idLabeledEdit5:
-        if (code == EN_CHANGE) captureSequencer_.LabeledEdit5Change();
+        if (code == EN_CHANGE) logic.LabeledEdit5Change();
         break;
       default:
         break;
@@ -191,46 +187,47 @@ void TVireoForm1::Command(int id, int code) {
 }
 
 void TVireoForm1::Notify(const NMHDR& header) {
+  if (!logic_) return;
   Guarded([&] {
     if (header.hwndFrom == pageControl_ && header.code == TCN_SELCHANGE) {
       ShowPage(static_cast<PageId>(::SendMessageW(pageControl_, TCM_GETCURSEL, 0, 0)));
     } else if (header.idFrom == idDirectoryTree1 && header.code == TVN_ITEMEXPANDINGW) {
       DirectoryTree1.ItemExpanding(reinterpret_cast<const NMTREEVIEWW&>(header));
     } else if (header.idFrom == idDirectoryTree1 && header.code == TVN_SELCHANGEDW) {
-      DirectoryTree1Change();
+      logic_->DirectoryTree1Change();
     }
   });
 }
 
 void TVireoForm1::TimerTick(UINT_PTR id) {
+  if (!logic_) return;
+  TVireoFormLogic& logic = *logic_;
   Guarded([&] {
     switch (id) {
-      case kTimer1: Timer1Timer(); break;
-      case kTimer2: Timer2Timer(); break;
-      case kTimer3: Timer3Timer(); break;
-      case kTimer4: Timer4Timer(); break;
-      case kTimer5: Timer5Timer(); break;
+      case kTimer1: logic.Timer1Timer(); break;
+      case kTimer2: logic.Timer2Timer(); break;
+      case kTimer3: logic.Timer3Timer(); break;
+      case kTimer4: logic.Timer4Timer(); break;
+      case kTimer5: logic.Timer5Timer(); break;
       default: break;
     }
   });
 }
 
 void TVireoForm1::Dispatch(UINT message, WPARAM wParam) {
-  if (message == WM_HOTKEY) Guarded([&] { WMHotKey(static_cast<int>(wParam)); });
+  if (message == WM_HOTKEY) Guarded([&] { logic_->WMHotKey(static_cast<int>(wParam)); });
 }
 
-bool TVireoForm1::PreTranslate(const MSG& message) {
-  if (message.hwnd == Control(idDirectoryName) && message.message == WM_KEYUP) {
-    Guarded([&] { DirectoryNameKeyUp(message.wParam); });
-  }
-  return false;
+void TVireoForm1::PreTranslate(const MSG& message) {
+  if (message.hwnd == Control(idDirectoryName) && message.message == WM_KEYUP)
+    Guarded([&] { logic_->DirectoryNameKeyUp(message.wParam == VK_RETURN); });
 }
 
-// --- Pages and timers -------------------------------------------------------
+// --- Pages ------------------------------------------------------------------
 
-void TVireoForm1::SetActivePage(PageId page) {
+void TVireoForm1::SetActivePage(TVireoPage page) {
   ::SendMessageW(pageControl_, TCM_SETCURSEL, static_cast<WPARAM>(page), 0);
-  ShowPage(page);
+  ShowPage(static_cast<PageId>(page));
 }
 
 void TVireoForm1::ShowPage(PageId page) {
@@ -240,48 +237,12 @@ void TVireoForm1::ShowPage(PageId page) {
   for (int i = 0; i < kPageCount; ++i)
     ::ShowWindow(pages_[static_cast<std::size_t>(i)], i == index ? SW_SHOW : SW_HIDE);
   LayOutPage(page);
-  shownPage_ = index;
   switch (page) {
-    case PageId::Process: ProcessPageShow(); break;
-    case PageId::Settings: SettingsPageShow(); break;
-    case PageId::Capture: CapturePageShow(); break;
-    case PageId::About: AboutPageShow(); break;
+    case PageId::Process: logic_->ProcessPageShow(); break;
+    case PageId::Settings: logic_->SettingsPageShow(); break;
+    case PageId::Capture: logic_->CapturePageShow(); break;
+    case PageId::About: logic_->AboutPageShow(); break;
   }
 }
-
-void TVireoForm1::ProcessPageShow() {
-  RefreshWindowList();
-  Timer2.SetEnabled(false);
-  Timer1.SetEnabled(true);
-  Timer5.SetEnabled(false);
-}
-
-void TVireoForm1::AboutPageShow() {
-  Timer1.SetEnabled(false);
-  Timer2.SetEnabled(false);
-  if (FFirstShow) {
-    FFirstShow = false;
-    Timer5.SetEnabled(true);
-  }
-  AboutPageResize();
-}
-
-void TVireoForm1::CapturePageShow() {
-  // The sequencing settles the timers of the other pages first.
-  captureSequencer_.CapturePageShow();
-}
-
-void TVireoForm1::Timer1Timer() { RefreshWindowList(); }
-
-void TVireoForm1::Timer3Timer() { captureSequencer_.Timer3Timer(); }
-
-void TVireoForm1::Timer4Timer() { pointerTracker_.Timer4Timer(); }
-
-void TVireoForm1::Timer5Timer() {
-  Timer5.SetEnabled(false);
-  SetActivePage(PageId::Process);
-}
-
-void TVireoForm1::WMHotKey(int id) { captureSequencer_.WMHotKey(id); }
 
 }  // namespace snaplark::win32

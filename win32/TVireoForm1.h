@@ -1,21 +1,18 @@
 #pragma once
 // The main window on Windows: native common controls built from the stored
-// layout, wired to the same page logic as the Qt window. The window owns the
-// state record, the controls, the five timers and the two hot keys.
+// layout, a view (IVireoFormView) over them for the page logic, and the
+// wiring of their messages, the five timers and the hot keys to the logic's
+// handlers.
 #include <windows.h>
 
 #include <array>
-#include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
-#include "capture/MainWindowState.h"
-#include "capture/WindowAreaCapture.h"
-#include "capture/sequence/CaptureSequencer.h"
-#include "capture/sequence/ICaptureSteps.h"
-#include "capture/sequence/ICaptureView.h"
-#include "capture/targeting/PointerTracker.h"
-#include "imaging/TBitmap.h"
+#include "pages/VireoFormLogic.h"
+#include "pages/VireoFormView.h"
+#include "pages/VireoTimers.h"
 #include "platform/Platform.h"
 #include "win32/FolderTree.h"
 #include "win32/FormLayout.h"
@@ -28,10 +25,10 @@ namespace snaplark::win32 {
 
 inline constexpr UINT_PTR kTimer1 = 1, kTimer2 = 2, kTimer3 = 3, kTimer4 = 4, kTimer5 = 5;
 
-class TVireoForm1 : private TMainWindowState, private ICaptureView, private ICaptureSteps {
+class TVireoForm1 : private IVireoFormView {
  public:
-  // Builds the window and every control of the stored layout, then sets the
-  // constructor's fields. The window is not shown yet.
+  // Builds the window and every control of the stored layout, then the page
+  // logic (which sets the constructor's fields). The window is not shown yet.
   TVireoForm1(Platform& platform, std::string settingsPath);
   ~TVireoForm1() override;
   TVireoForm1(const TVireoForm1&) = delete;
@@ -39,12 +36,11 @@ class TVireoForm1 : private TMainWindowState, private ICaptureView, private ICap
 
   HWND Handle() const { return window_; }
   void FormCreate();
-  void FormDestroy();
   // WM_HOTKEY (wherever the platform's hot keys deliver it): WMHotKey.
   void Dispatch(UINT message, WPARAM wParam);
-  // Messages of the message loop meant for one control (DirectoryName's
-  // key releases); true when handled.
-  bool PreTranslate(const MSG& message);
+  // Messages of the message loop meant for one control (DirectoryName's key
+  // releases, which the edit itself does not report).
+  void PreTranslate(const MSG& message);
 
  private:
   // --- building (win32/FormBuilder.cpp) ---
@@ -53,8 +49,9 @@ class TVireoForm1 : private TMainWindowState, private ICaptureView, private ICap
   void CreateControl(const ControlLayout& layout);
   HWND Control(int id) const;
   void LayOutPages();
-  void LayOutPage(PageId page);
   RECT PageRect() const;
+  void LayOutPage(PageId page);
+  void PaintAboutPage(HWND page);
 
   // --- messages (win32/TVireoForm1.cpp) ---
   static LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -64,67 +61,46 @@ class TVireoForm1 : private TMainWindowState, private ICaptureView, private ICap
   void Command(int id, int code);
   void Notify(const NMHDR& header);
   void TimerTick(UINT_PTR id);
+  // The page becomes the visible one and its show handler runs.
+  void ShowPage(PageId page);
   template <typename Action>
   void Guarded(Action&& action);
 
-  // --- pages and timers ---
-  void SetActivePage(PageId page);
-  void ShowPage(PageId page);
-  void ProcessPageShow();
-  void SettingsPageShow();
-  void CapturePageShow();
-  void AboutPageShow();
-  void AboutPageResize();
-  void PaintAboutPage(HWND page);
-  void Timer1Timer();
-  void Timer2Timer();
-  void Timer3Timer();
-  void Timer4Timer();
-  void Timer5Timer();
-
-  // --- Windows Control page (win32/WindowsControlHandlers.cpp) ---
-  void RefreshWindowList();
-  void ProcessListClick();
-  void LabeledEdit1Enter();
-  void LabeledEdit3Change();
-  void LabeledEdit4Change();
-  void Button3Click();
-
-  // --- Save Settings page (win32/SaveSettingsHandlers.cpp) ---
-  void FileFormatChange() override;
-  std::string FileFormatText() const;
-  void SettingsPageResize();
-  void AutoSaveClick();
-  void DirectoryNameExit();
-  void DirectoryNameKeyUp(WPARAM key);
-  void DirectoryTree1Change();
-  void SaveButtonClick();
-  std::string MakeAutoFileName();
-  bool Checked(int id) const;
-
-  // --- Capture Control page (win32/CaptureControlHandlers.cpp) ---
-  void DesktopButtonClick();
-  void WMHotKey(int id);
-  void SetMainWindowVisible(bool visible);
-  void PreviewChanged();
-  // ICaptureView
-  void HideMainWindow() override { SetMainWindowVisible(false); }
-  void ShowMainWindow() override { SetMainWindowVisible(true); }
+  // --- IVireoFormView (win32/Win32FormView.cpp) ---
+  ITimer& Timer1() override { return Timer1_; }
+  ITimer& Timer2() override { return Timer2_; }
+  ITimer& Timer3() override { return Timer3_; }
+  ITimer& Timer4() override { return Timer4_; }
+  ITimer& Timer5() override { return Timer5_; }
+  void SetActivePage(TVireoPage page) override;
+  void SetMainWindowVisible(bool visible) override;
   WindowId OwnWindow() override;
-  bool AutoSaveChecked() override { return Checked(idAutoSave); }
-  bool MultipleChecked() override { return Checked(idMultiple); }
-  void SetMultipleChecked(bool checked) override;
-  std::int32_t DelayValue() override { return LabeledEdit5.Value(); }
-  void SetDelayValue(std::int32_t seconds) override { LabeledEdit5.SetValue(seconds); }
-  void SetDelayEnabled(bool enabled) override;
-  void SetSaveButtonEnabled(bool enabled) override;
-  void SetHotKeyTriggerAvailable(bool available, const std::string& toolTip) override;
   void ShowMessageBox(const std::string& text, const std::string& caption) override;
-  void StopOtherPageTimers() override;
-  // ICaptureSteps
-  void CaptureWindow(WindowId window) override { capture_.CaptureWindow(window); }
-  void CaptureWindowArea(WindowId window, const TRect& rect) override { capture_.CaptureWindowArea(window, rect); }
-  void AutoSave() override;
+  void AboutPageResize() override;
+  void SettingsPageResize() override;
+  void SetWindowListItems(const std::vector<WindowListItem>& items, std::optional<std::size_t> selected) override;
+  std::optional<WindowId> SelectedListWindow() override;
+  std::string NumberFieldText(TNumberField field) override;
+  void SetNumberFieldText(TNumberField field, const std::string& text) override;
+  void SetNumberFieldEnabled(TNumberField field, bool enabled) override;
+  bool Checked(TCheckBoxControl box) override;
+  void SetChecked(TCheckBoxControl box, bool checked) override;
+  void SetCheckBoxEnabled(TCheckBoxControl box, bool enabled) override;
+  std::optional<std::string> FileFormatItem() override;
+  std::string PrefixText() override;
+  std::string DirectoryNameText() override;
+  void SetDirectoryNameText(const std::string& text) override;
+  void SetFolderTreeSelection(const std::string& path) override;
+  std::string FolderTreeSelection() override;
+  void CheckTimerTrigger() override;
+  void SetHotKeyTriggerAvailable(bool available, const std::string& toolTip) override;
+  void SetSaveButtonEnabled(bool enabled) override;
+  void PreviewChanged() override;
+  std::optional<std::string> ExecuteSaveDialog(const std::string& initialDir, const std::string& filter) override;
+  std::string SettingsFilePath() override { return settingsPath_; }
+  void FileWritten(const std::string&, bool) override {}
+  NumericEdit& Field(TNumberField field);
+  HWND CheckBox(TCheckBoxControl box) const;
 
   Platform& platform_;
   std::string settingsPath_;
@@ -135,27 +111,20 @@ class TVireoForm1 : private TMainWindowState, private ICaptureView, private ICap
   std::map<int, HWND> controls_;
   HFONT font_ = nullptr;
   HFONT titleFont_ = nullptr;
+  HWND toolTips_ = nullptr;
   int activePage_ = -1;
-  int shownPage_ = -1;  // the page whose show handler ran last
 
   NumericEdit LabeledEdit1, LabeledEdit2, LabeledEdit3, LabeledEdit4, LabeledEdit5;
   FolderTree DirectoryTree1;
   PreviewArea ScrollBox1;
-  std::wstring SavePictureDialogInitialDir;
 
-  MessageTimer Timer1{kTimer1, 1000, true};
-  MessageTimer Timer2{kTimer2, 1000, true};
-  MessageTimer Timer3{kTimer3, 1000, false};
-  MessageTimer Timer4{kTimer4, 100, false};
-  MessageTimer Timer5{kTimer5, 5000, false};
+  MessageTimer Timer1_{kTimer1, kTimer1Setting.interval, kTimer1Setting.enabled};
+  MessageTimer Timer2_{kTimer2, kTimer2Setting.interval, kTimer2Setting.enabled};
+  MessageTimer Timer3_{kTimer3, kTimer3Setting.interval, kTimer3Setting.enabled};
+  MessageTimer Timer4_{kTimer4, kTimer4Setting.interval, kTimer4Setting.enabled};
+  MessageTimer Timer5_{kTimer5, kTimer5Setting.interval, kTimer5Setting.enabled};
 
-  TBitmap previewBitmap_;
-  WindowAreaCapture capture_;
-  TPointerTracker pointerTracker_;
-  TCaptureSequencer captureSequencer_;
-  bool holdsPause_ = false;
-  bool holdsPrintScreen_ = false;
-  std::string hotKeyToolTip_;
+  std::unique_ptr<TVireoFormLogic> logic_;
 };
 
 }  // namespace snaplark::win32

@@ -35,7 +35,6 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
              "imaging"}},
     {"win32", {"pages", "capture", "saving", "quantize", "gif", "controls", "platform", "imaging"}},
     {"cli", {"pages", "capture", "saving", "quantize", "gif", "controls", "platform", "imaging"}},
-    {"win32", {"pages", "capture", "saving", "quantize", "gif", "controls", "platform", "imaging"}},
 };
 
 // Where Qt may be included. Windows' headers only in a win32/ folder (the
