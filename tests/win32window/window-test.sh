@@ -175,6 +175,8 @@ xdotool windowactivate --sync "$(x_window "Probe target")"
 xdotool key Pause
 wait_for 20 "the main window back after Pause" window_shown
 [ ! -e "$work/missing" ] || fail "the failed save left something behind"
+# Leaving the About page within its 5 s cancelled the switch for good.
+page_is 2 || fail "the page changed by itself to $(active_page)"
 
 echo "== a delayed Region capture with auto-save under its automatic name"
 show_page 1
@@ -234,5 +236,16 @@ xdotool key Pause
 wait_for 20 "the main window back after Pause" window_shown
 [ "$(ls "$shots" | wc -l)" = "$count" ] || fail "Pause took a capture"
 
-stop_snaplark
+echo "== a settings file that cannot be written: the error box at exit"
+rm -f "$app/snaplark.INI"
+mkdir "$app/snaplark.INI"  # a folder in its place: the write fails whoever runs the test
+probe close Snaplark >/dev/null || fail "no main window to close"
+wait_for 30 "the error box at exit" dialog_open Snaplark
+message=$(dialog_text Snaplark)
+expected="Unable to write to $(windows_path "$app/snaplark.INI")."
+[ "$message" = "$expected" ] || fail "error box at exit: '$message', expected '$expected'"
+click_dialog_button Snaplark OK
+wait_for 30 "snaplark.exe to end" process_ended "$snaplark_pid"
+wait "$snaplark_pid" || fail "snaplark.exe ended with $? after the failed write"
+snaplark_pid=
 echo "PASS"
