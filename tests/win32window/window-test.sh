@@ -93,7 +93,6 @@ shown_at=$SECONDS
 page_is 3 || fail "the first page is $(active_page), not About"
 text_is "${id[StaticText5]}" "Snaplark version 20030512a" || fail "version label: $(control_text "${id[StaticText5]}")"
 text_is "${id[DirectoryName]}" "$(windows_path "$app")" || fail "Save To without a settings file: $(control_text "${id[DirectoryName]}")"
-screenshot about
 wait_for 30 "the Windows Control page" page_is 0
 [ $((SECONDS - shown_at)) -ge 4 ] || fail "Windows Control came after $((SECONDS - shown_at)) s"
 
@@ -143,6 +142,8 @@ wait_for_file "$shots/desk.jpg"
 wait_for 10 "Save To follows the saved file" text_is "${id[DirectoryName]}" "$(windows_path "$shots")"
 
 echo "== the settings file written on exit"
+show_page 3
+screenshot about
 show_page 1
 screenshot save-settings
 stop_snaplark
