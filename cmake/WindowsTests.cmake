@@ -86,3 +86,9 @@ target_link_options(window_probe PRIVATE -municode)
 add_test(NAME win32_window
   COMMAND ${PROJECT_SOURCE_DIR}/tests/win32window/window-test.sh $<TARGET_FILE:snaplark> $<TARGET_FILE:window_probe>)
 set_tests_properties(win32_window PROPERTIES LABELS wine TIMEOUT 900 RUN_SERIAL TRUE)
+
+# The window's controls on real Windows controls: the numeric edit, the folder
+# tree, the settings file and the stored layout.
+snaplark_test(win32_controls_tests LABELS wine unit
+  SOURCES ${tests}/win32window/Win32ControlsTest.cpp
+  LIBS snaplark_window)
