@@ -27,6 +27,8 @@ int RunMessageLoop(TVireoForm1& form) {
       continue;
     }
     form.PreTranslate(message);
+    // Tab, Shift+Tab and the arrow keys move between the controls of the page.
+    if (::IsDialogMessageW(form.Handle(), &message) != FALSE) continue;
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
   }

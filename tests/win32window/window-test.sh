@@ -110,7 +110,9 @@ placement_is() {
 wait_for 10 "the target's place in the fields" placement_is "$top" "$left" "$width" "$height"
 target_at() { [ "$(probe rect "Probe target")" = "$*" ]; }
 type_into "${id[LabeledEdit1]}" 300
-type_into "${id[LabeledEdit2]}" 200
+# Tab moves on to Left with its text selected, so typing replaces it.
+xdotool key Tab
+xdotool type --delay 40 -- 200
 click_control "${id[Button1]}"
 wait_for 10 "Reposition to (200, 300)" target_at 200 300 "$width" "$height"
 type_into "${id[LabeledEdit3]}" 400
