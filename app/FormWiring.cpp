@@ -25,6 +25,7 @@ class EventHook : public QObject {
  public:
   EventHook(QObject* target, std::function<void(QEvent*)> onEvent)
       : QObject(target), onEvent_(std::move(onEvent)) {
+    setObjectName(QString::fromLatin1(kEventHookName));
     target->installEventFilter(this);
   }
 

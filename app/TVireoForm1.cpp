@@ -4,17 +4,13 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
-#include <QLineEdit>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
-#include <QtMath>
-#include <QPushButton>
-#include <QScreen>
-#include <QSocketNotifier>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include "app/BitmapImage.h"
 #include "app/ErrorBox.h"
@@ -23,9 +19,9 @@
 #include "app/TTimer.h"
 #include "app/ui/CaptionFit.h"
 #include "app/ui/Scale.h"
+#include "controls/widgets/TMultiBaseEdit.h"
 #include "pages/Version.h"
 #include "pages/VireoTimers.h"
-#include "controls/widgets/TMultiBaseEdit.h"
 
 namespace snaplark {
 
@@ -76,7 +72,13 @@ TVireoForm1::TVireoForm1(Platform& platform, std::string settingsPath)
   StaticText5->adjustSize();
 }
 
-TVireoForm1::~TVireoForm1() = default;
+TVireoForm1::~TVireoForm1() {
+  // Qt deletes the controls after the logic is gone: from here on their
+  // signals and events reach neither the logic nor the form.
+  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+  for (QWidget* page : {ProcessPage, SettingsPage, CapturePage, AboutPage}) page->removeEventFilter(this);
+  qDeleteAll(findChildren<QObject*>(QString::fromLatin1(kEventHookName)));
+}
 
 bool TVireoForm1::eventFilter(QObject* watched, QEvent* event) {
   // Page shows and resizes; an error a handler raises shows the error box.

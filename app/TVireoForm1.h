@@ -21,6 +21,9 @@ class DesktopNotifier;
 class TQtFormView;
 class TTimer;
 
+// The name of the objects that hand a control's events to the form.
+inline constexpr const char* kEventHookName = "EventHook";
+
 // The message number of a hot-key press.
 inline constexpr std::uint32_t WM_HOTKEY = 786;
 
