@@ -63,17 +63,21 @@ HTREEITEM FolderTree::AddItem(HTREEITEM parent, const std::wstring& name) {
   return reinterpret_cast<HTREEITEM>(::SendMessageW(tree_, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
 }
 
+std::wstring FolderTree::ItemText(HTREEITEM item) const {
+  wchar_t text[MAX_PATH] = L"";
+  TVITEMW data{};
+  data.mask = TVIF_TEXT;
+  data.hItem = item;
+  data.pszText = text;
+  data.cchTextMax = MAX_PATH;
+  ::SendMessageW(tree_, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data));
+  return text;
+}
+
 std::wstring FolderTree::PathOf(HTREEITEM item) const {
   std::wstring path;
   while (item != nullptr) {
-    wchar_t text[MAX_PATH];
-    TVITEMW data{};
-    data.mask = TVIF_TEXT;
-    data.hItem = item;
-    data.pszText = text;
-    data.cchTextMax = MAX_PATH;
-    ::SendMessageW(tree_, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data));
-    std::wstring name = text;
+    const std::wstring name = ItemText(item);
     const auto parent = reinterpret_cast<HTREEITEM>(
         ::SendMessageW(tree_, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(item)));
     // A drive keeps its backslash ("C:\"); a folder joins with one.
@@ -105,14 +109,7 @@ HTREEITEM FolderTree::ChildNamed(HTREEITEM parent, const std::wstring& name) {
   auto item = reinterpret_cast<HTREEITEM>(::SendMessageW(
       tree_, TVM_GETNEXTITEM, parent == TVI_ROOT ? TVGN_ROOT : TVGN_CHILD, reinterpret_cast<LPARAM>(parent)));
   while (item != nullptr) {
-    wchar_t text[MAX_PATH];
-    TVITEMW data{};
-    data.mask = TVIF_TEXT;
-    data.hItem = item;
-    data.pszText = text;
-    data.cchTextMax = MAX_PATH;
-    ::SendMessageW(tree_, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data));
-    if (::CompareStringOrdinal(text, -1, name.c_str(), -1, TRUE) == CSTR_EQUAL) return item;
+    if (::CompareStringOrdinal(ItemText(item).c_str(), -1, name.c_str(), -1, TRUE) == CSTR_EQUAL) return item;
     item = reinterpret_cast<HTREEITEM>(
         ::SendMessageW(tree_, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
   }

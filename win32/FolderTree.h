@@ -28,6 +28,7 @@ class FolderTree {
   void ItemExpanding(const NMTREEVIEWW& change);
 
  private:
+  std::wstring ItemText(HTREEITEM item) const;
   std::wstring PathOf(HTREEITEM item) const;
   HTREEITEM AddItem(HTREEITEM parent, const std::wstring& name);
   void FillChildren(HTREEITEM item);
