@@ -154,17 +154,44 @@ void TVireoForm1::CreateControl(const ControlLayout& layout) {
   HWND page = pages_[static_cast<std::size_t>(layout.page)];
   const ControlStyle style = StyleOf(layout.kind);
   const std::wstring text = WideFromUtf8(layout.text);
-  int height = layout.height > 0 ? scale_(layout.height) : scale_(24);
-  if (layout.kind == ControlKind::DropDownList) height = scale_(200);  // with its list open
-  HWND control = ::CreateWindowExW(style.exStyle, style.className, text.c_str(), style.style, 0, 0,
-                                   scale_(layout.width), height, page, AsMenu(layout.id),
-                                   ::GetModuleHandleW(nullptr), nullptr);
+  HWND control = ::CreateWindowExW(style.exStyle, style.className, text.c_str(), style.style, 0, 0, 0, 0, page,
+                                   AsMenu(layout.id), ::GetModuleHandleW(nullptr), nullptr);
+  controls_[layout.id] = control;
+  SizeControl(layout);
+  if (layout.checked) ::SendMessageW(control, BM_SETCHECK, BST_CHECKED, 0);
+}
+
+void TVireoForm1::SizeControl(const ControlLayout& layout) {
+  HWND control = Control(layout.id);
   ::SendMessageW(control, WM_SETFONT,
                  reinterpret_cast<WPARAM>(layout.kind == ControlKind::Title ? titleFont_ : font_), FALSE);
+  int height = layout.height > 0 ? scale_(layout.height) : scale_(24);
+  if (layout.kind == ControlKind::DropDownList) height = scale_(200);  // with its list open
+  int width = scale_(layout.width);
   if (layout.width == 0 && layout.kind == ControlKind::Label)
-    ::SetWindowPos(control, nullptr, 0, 0, TextWidth(control, font_, text) + 2, height, SWP_NOMOVE | SWP_NOZORDER);
-  if (layout.checked) ::SendMessageW(control, BM_SETCHECK, BST_CHECKED, 0);
-  controls_[layout.id] = control;
+    width = TextWidth(control, font_, WideFromUtf8(layout.text)) + 2;
+  ::SetWindowPos(control, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TVireoForm1::ChangeDensity(int dpi, const RECT& suggested) {
+  // The window moved to a screen of another density: the stored layout and
+  // its fonts once more at the new scale, in the size Windows suggests.
+  scale_ = FormScale(dpi);
+  HFONT oldFont = font_, oldTitleFont = titleFont_;
+  font_ = scale_.CreateFormFont(kFormGeometry.fontHeight);
+  titleFont_ = scale_.CreateFormFont(kFormGeometry.titleFontHeight, L"Verdana");
+  ::SendMessageW(pageControl_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  ::SendMessageW(Control(idDirectoryTree1), WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  for (const ControlLayout& layout : FormControls()) SizeControl(layout);
+  ::SendMessageW(Control(idProcessList), LB_SETITEMHEIGHT, 0, scale_(kListItemHeight));
+  ::SendMessageW(Control(idDirectoryTree1), TVM_SETINDENT, static_cast<WPARAM>(scale_(kTreeIndent)), 0);
+  ::DeleteObject(oldFont);
+  ::DeleteObject(oldTitleFont);
+  ::SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  LayOutPages();
+  if (activePage_ >= 0) LayOutPage(static_cast<PageId>(activePage_));
+  ::InvalidateRect(window_, nullptr, TRUE);
 }
 
 HWND TVireoForm1::Control(int id) const {

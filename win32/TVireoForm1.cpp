@@ -68,6 +68,9 @@ LRESULT TVireoForm1::HandleMain(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       LayOutPages();
       return 0;
+    case WM_DPICHANGED:
+      Guarded([&] { ChangeDensity(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); });
+      return 0;
     case WM_GETMINMAXINFO: {
       auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
       limits->ptMinTrackSize.x = scale_(kFormGeometry.minWidth);

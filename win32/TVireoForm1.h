@@ -47,6 +47,10 @@ class TVireoForm1 : private IVireoFormView {
   void CreateMainWindow();
   void CreatePages();
   void CreateControl(const ControlLayout& layout);
+  // The control's scaled size and font.
+  void SizeControl(const ControlLayout& layout);
+  // WM_DPICHANGED: everything at the new density.
+  void ChangeDensity(int dpi, const RECT& suggested);
   HWND Control(int id) const;
   void LayOutPages();
   RECT PageRect() const;

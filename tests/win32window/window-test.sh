@@ -122,7 +122,7 @@ wait_for 10 "Resize to 400 x 300" target_at 200 300 400 300
 wait_for 10 "the fields follow" placement_is 300 200 400 300
 # A letter typed into a numeric field never reaches it.
 type_into "${id[LabeledEdit1]}" "3x5"
-text_is "${id[LabeledEdit1]}" 35 || fail "the Top field took a letter: $(control_text "${id[LabeledEdit1]}")"
+wait_for 10 "the Top field to read 35, its letter refused" text_is "${id[LabeledEdit1]}" 35
 
 echo "== Application and Desktop captures into the preview, the save dialog"
 show_page 2
