@@ -36,8 +36,7 @@ snaplark_win_library(snaplark_quantize quantize PUBLIC_DEPS snaplark_imaging)
 snaplark_win_library(snaplark_gif gif PUBLIC_DEPS snaplark_imaging)
 snaplark_win_library(snaplark_saving saving
   DEPS JPEG::JPEG PNG::PNG ZLIB::ZLIB Threads::Threads PUBLIC_DEPS snaplark_quantize snaplark_gif snaplark_imaging)
-# The settings file comes with the window (next): the interfaces and the
-# program's files only.
+# The settings file through the system's own calls (platform/win32/).
 snaplark_win_library(snaplark_platform platform POSIX_ONLY IniFile.cpp SettingsPath.cpp HelperProcess.cpp
   PUBLIC_DEPS snaplark_imaging)
 snaplark_win_library(snaplark_platform_win32 platform/win32
@@ -45,16 +44,23 @@ snaplark_win_library(snaplark_platform_win32 platform/win32
 snaplark_win_library(snaplark_capture capture PUBLIC_DEPS snaplark_platform snaplark_imaging)
 snaplark_win_library(snaplark_targeting capture/targeting
   PUBLIC_DEPS snaplark_capture snaplark_platform snaplark_imaging)
+snaplark_win_library(snaplark_sequence capture/sequence
+  PUBLIC_DEPS snaplark_targeting snaplark_capture snaplark_platform snaplark_imaging)
 snaplark_win_library(snaplark_controls_core controls PUBLIC_DEPS snaplark_imaging)
 snaplark_win_library(snaplark_pages pages
-  PUBLIC_DEPS snaplark_saving snaplark_controls_core snaplark_platform snaplark_imaging)
+  PUBLIC_DEPS snaplark_sequence snaplark_targeting snaplark_capture snaplark_saving snaplark_controls_core
+              snaplark_platform snaplark_imaging)
 snaplark_win_library(snaplark_cli cli POSIX_ONLY main.cpp InputFile.cpp WindowModule.cpp win32/WinMain.cpp
   DEPS PNG::PNG ZLIB::ZLIB
   PUBLIC_DEPS snaplark_pages snaplark_saving snaplark_capture snaplark_targeting snaplark_platform
               windowscodecs ole32)
 
+# The native main window (win32/): common controls over the page logic.
+snaplark_win_library(snaplark_window win32
+  PUBLIC_DEPS snaplark_pages snaplark_platform comctl32 comdlg32 gdi32 user32)
+
 add_executable(snaplark cli/win32/WinMain.cpp cli/win32/snaplark.rc)
-target_link_libraries(snaplark PRIVATE snaplark_warnings snaplark_cli snaplark_platform_win32)
+target_link_libraries(snaplark PRIVATE snaplark_warnings snaplark_cli snaplark_window snaplark_platform_win32)
 # wmain: the arguments as UTF-16.
 target_link_options(snaplark PRIVATE -municode)
 # snaplark.exe stays beside the test programs, which start it from there.

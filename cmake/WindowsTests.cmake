@@ -76,3 +76,19 @@ snaplark_test(atomic_file_win32_tests LABELS wine unit
 snaplark_test(win32_clipboard_tests LABELS wine unit
   SOURCES ${tests}/windows/Win32ClipboardTest.cpp
   LIBS snaplark_platform_win32)
+
+# The native main window under Wine, driven by real input: xdotool clicks and
+# keys on the Wine windows, window_probe.exe reads the controls back through
+# the Win32 calls. One at a time: it owns the pointer, the focus and the hot keys.
+add_executable(window_probe ${tests}/win32window/WindowProbe.cpp)
+target_link_libraries(window_probe PRIVATE snaplark_warnings comctl32 user32)
+target_link_options(window_probe PRIVATE -municode)
+add_test(NAME win32_window
+  COMMAND ${PROJECT_SOURCE_DIR}/tests/win32window/window-test.sh $<TARGET_FILE:snaplark> $<TARGET_FILE:window_probe>)
+set_tests_properties(win32_window PROPERTIES LABELS wine TIMEOUT 900 RUN_SERIAL TRUE)
+
+# The window's controls on real Windows controls: the numeric edit, the folder
+# tree, the settings file and the stored layout.
+snaplark_test(win32_controls_tests LABELS wine unit
+  SOURCES ${tests}/win32window/Win32ControlsTest.cpp
+  LIBS snaplark_window)

@@ -39,11 +39,21 @@ std::string WithSaveExtension(const std::string& name, const std::string& extens
 }
 
 std::string FolderOfPath(const std::string& path) {
+#ifdef _WIN32
+  // Windows paths: up to the last backslash or colon; a backslash right after
+  // a colon or another backslash stays (C:\Shots\x.jpg -> C:\Shots, C:\x.jpg -> C:\).
+  const std::size_t last = path.find_last_of("\\:");
+  if (last == std::string::npos) return {};
+  if (path[last] == ':' || (last > 0 && (path[last - 1] == ':' || path[last - 1] == '\\')))
+    return path.substr(0, last + 1);
+  return path.substr(0, last);
+#else
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return {};
   // The root keeps its "/", and so does a "/" doubled in the path.
   if (slash == 0 || path[slash - 1] == '/') return path.substr(0, slash + 1);
   return path.substr(0, slash);
+#endif
 }
 
 }  // namespace snaplark

@@ -37,7 +37,8 @@ std::string WithSaveExtension(const std::string& name, const std::string& extens
 
 // The folder of a saved file's path: the text before its last "/", or "/"
 // when that "/" is the first character or follows another "/"; empty when
-// the name has no "/".
+// the name has no "/". On Windows the same by the last backslash or colon,
+// a backslash kept after a colon or another backslash.
 std::string FolderOfPath(const std::string& path);
 
 }  // namespace snaplark

@@ -9,6 +9,13 @@
 namespace snaplark {
 namespace {
 
+// Between the folder and the file name: Windows' backslash, "/" elsewhere.
+#ifdef _WIN32
+constexpr const char* kFolderSeparator = "\\";
+#else
+constexpr const char* kFolderSeparator = "/";
+#endif
+
 // C's "%04i": at least four characters, zeros after any minus sign.
 std::string Field(const char* label, std::int32_t value) {
   char text[24];
@@ -43,7 +50,7 @@ std::string ExtensionForSaveFormat(std::uint8_t saveFormat) {
 
 std::string MakeAutoFileName(const TAutoNameInput& input, std::int32_t& fileCounter,
                              const FileExistsCheck& fileExists) {
-  const std::string head = input.Folder + "/" + input.Prefix;
+  const std::string head = input.Folder + kFolderSeparator + input.Prefix;
   const std::string extension = ExtensionForSaveFormat(input.SaveFormat);
   const std::int32_t start = fileCounter;
   std::string name = head + Suffix(input, TakeAndAdvance(fileCounter)) + extension;

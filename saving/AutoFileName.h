@@ -24,7 +24,7 @@ using FileExistsCheck = std::function<bool(const std::string& path)>;
 // ".bmp", ".jpg" or ".gif" for a save format code; empty for any other code.
 std::string ExtensionForSaveFormat(std::uint8_t saveFormat);
 
-// The next automatic name: folder + "/" + prefix + "_%04i" + extension, or,
+// The next automatic name: folder + "/" (a backslash on Windows) + prefix + "_%04i" + extension, or,
 // with auto-save on and Information ticked,
 // "_%04i_x%04i_y%04i_w%04i_h%04i" filled with the counter, the capture's
 // position and the preview's size. Every name made advances fileCounter by

@@ -1,4 +1,4 @@
-// snaplark.exe: the command line on Windows. Arguments arrive as UTF-16 and
+// snaplark.exe: the command line on Windows, and the window without arguments. Arguments arrive as UTF-16 and
 // are UTF-8 inside; standard output is binary, so "-o -" writes the picture's
 // bytes unchanged and the listings end their lines as on Linux.
 #include <fcntl.h>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "cli/WindowModule.h"
 #include "imaging/win32/WideText.h"
 
 int wmain(int argc, wchar_t** argv) {
@@ -21,9 +22,6 @@ int wmain(int argc, wchar_t** argv) {
 
   const int code = snaplark::RunCommandLine(argc, pointers.data());
   if (code >= 0) return code;
-  // The window comes to Windows later; without arguments, the usage.
-  char help[] = "--help";
-  char* helpArgs[] = {pointers[0], help, nullptr};
-  snaplark::RunCommandLine(2, helpArgs);
-  return 2;
+  // Without arguments: the window.
+  return snaplark::RunWindowFromModule(argc, pointers.data());
 }

@@ -1,23 +1,16 @@
-// On Windows the window is not built yet: the "module" offers the Windows
-// Imaging Component's reader for other picture formats, and no window.
-#include <cstdio>
-
+// On Windows the window is linked into snaplark.exe: the "module" is its
+// lookup function, and pictures of other formats come through the Windows
+// Imaging Component's reader.
 #include "cli/WindowModule.h"
 #include "cli/win32/WicImageReader.h"
 
+// The native window's entries (win32/RunWindow.cpp).
+extern "C" const snaplark::WindowModuleInterface* snaplark_window_module() noexcept;
+
 namespace snaplark {
 
-namespace {
-
-int NoWindow(int, char**) {
-  std::fprintf(stderr, "snaplark: This Snaplark was built without the window\n");
-  return 1;
-}
-
-}  // namespace
-
 const WindowModuleInterface& WindowModule() {
-  static const WindowModuleInterface module{&NoWindow, &ReadImageWithWic};
+  static const WindowModuleInterface module{snaplark_window_module()->runWindow, &ReadImageWithWic};
   return module;
 }
 

@@ -66,11 +66,20 @@ TEST(SaveDialogName, FolderOfASavedName) {
     const char* folder;
   };
   const Case cases[] = {
+#ifdef _WIN32
+      {"C:\\Shots\\x.jpg", "C:\\Shots"},
+      {"C:\\x.jpg", "C:\\"},
+      {"C:x.jpg", "C:"},
+      {"Z:\\home\\my.shots\\x.jpg", "Z:\\home\\my.shots"},
+      {"\\\\server\\x.jpg", "\\\\server"},
+      {"x.jpg", ""},
+#else
       {"/shots/x.jpg", "/shots"},
       {"/x.jpg", "/"},
       {"/home/me/my.shots/x.jpg", "/home/me/my.shots"},
       {"/shots//x.jpg", "/shots//"},
       {"x.jpg", ""},
+#endif
   };
   for (const Case& c : cases) EXPECT_EQ(FolderOfPath(c.path), c.folder) << c.path;
 }
