@@ -4,8 +4,12 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "imaging/Exceptions.h"
 #include "imaging/win32/WideText.h"
+#include "pages/SaveDialogName.h"
+#include "win32/CaptionFit.h"
 #include "win32/ErrorBoxWin32.h"
 #include "win32/LogoPainter.h"
 #include "win32/TVireoForm1.h"
@@ -129,7 +133,7 @@ void TVireoForm1::CreatePages() {
   HWND format = Control(idFileFormat);
   for (const char* item : kFileFormatItems)
     ::SendMessageW(format, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromUtf8(item).c_str()));
-  ::SendMessageW(format, CB_SETCURSEL, kFileFormatInitialItem, 0);
+  ::SendMessageW(format, CB_SETCURSEL, kInitialFileFormatIndex, 0);
 
   HWND settings = pages_[static_cast<std::size_t>(PageId::Settings)];
   HWND tree = ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_TREEVIEWW, L"",
@@ -176,7 +180,17 @@ void TVireoForm1::SizeControl(const ControlLayout& layout) {
 void TVireoForm1::ChangeDensity(int dpi, const RECT& suggested) {
   // The window moved to a screen of another density: the stored layout and
   // its fonts once more at the new scale, in the size Windows suggests.
-  scale_ = FormScale(dpi);
+  ApplyScale(FormScale(dpi));
+  ::SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  LayOutPages();
+  if (activePage_ >= 0) LayOutPage(static_cast<PageId>(activePage_));
+  FitCaptions();
+  ::InvalidateRect(window_, nullptr, TRUE);
+}
+
+void TVireoForm1::ApplyScale(const FormScale& scale) {
+  scale_ = scale;
   HFONT oldFont = font_, oldTitleFont = titleFont_;
   font_ = scale_.CreateFormFont(kFormGeometry.fontHeight);
   titleFont_ = scale_.CreateFormFont(kFormGeometry.titleFontHeight, L"Verdana");
@@ -187,11 +201,27 @@ void TVireoForm1::ChangeDensity(int dpi, const RECT& suggested) {
   ::SendMessageW(Control(idDirectoryTree1), TVM_SETINDENT, static_cast<WPARAM>(scale_(kTreeIndent)), 0);
   ::DeleteObject(oldFont);
   ::DeleteObject(oldTitleFont);
-  ::SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-  LayOutPages();
-  if (activePage_ >= 0) LayOutPage(static_cast<PageId>(activePage_));
-  ::InvalidateRect(window_, nullptr, TRUE);
+}
+
+void TVireoForm1::FitCaptions() {
+  // Each pass lands on the largest ratio found, so one or two passes settle
+  // it; the cap guards against needs that grow with the layout.
+  constexpr int kMostPasses = 6;
+  for (int pass = 0; pass < kMostPasses; ++pass) {
+    const double growth =
+        CaptionGrowthNeeded(FormControls(), [this](int id) { return Control(id); }, scale_);
+    if (growth <= 1.0) return;
+    // At least 1% more: a ratio just above 1 may round back to the same pixels.
+    ApplyScale(scale_.Grown(growth > 1.01 ? growth : 1.01));
+    // The window grows with its layout, to the stored size at the new scale.
+    RECT window{};
+    ::GetWindowRect(window_, &window);
+    const int width = std::max<int>(window.right - window.left, scale_(kFormGeometry.width));
+    const int height = std::max<int>(window.bottom - window.top, scale_(kFormGeometry.height));
+    ::SetWindowPos(window_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    LayOutPages();
+    if (activePage_ >= 0) LayOutPage(static_cast<PageId>(activePage_));
+  }
 }
 
 HWND TVireoForm1::Control(int id) const {

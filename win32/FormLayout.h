@@ -82,8 +82,4 @@ inline constexpr int kListItemHeight = 16;
 inline constexpr int kTreeIndent = 19;
 inline constexpr int kLogoLeft = 8, kLogoTop = 8;
 
-// The format box's items, in order; item 2 is selected at start.
-inline constexpr const char* kFileFormatItems[] = {"BMP", "GIF", "JPG ", "PNG"};
-inline constexpr int kFileFormatInitialItem = 2;
-
 }  // namespace snaplark::win32

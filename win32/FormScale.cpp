@@ -1,5 +1,6 @@
 #include "win32/FormScale.h"
 
+#include <cmath>
 #include <cwchar>
 
 #include "win32/FormLayout.h"
@@ -7,7 +8,7 @@
 namespace snaplark::win32 {
 
 int FormScale::operator()(int designPixels) const {
-  return ::MulDiv(designPixels, dpi_, kFormGeometry.designDpi);
+  return static_cast<int>(std::lround(designPixels * growth_ * dpi_ / kFormGeometry.designDpi));
 }
 
 int FormScale::DpiOf(HWND window) {
@@ -27,7 +28,7 @@ HFONT FormScale::CreateFormFont(int designHeight, const wchar_t* face) const {
     std::wcsncpy(font.lfFaceName, face, LF_FACESIZE - 1);
     font.lfFaceName[LF_FACESIZE - 1] = L'\0';
   }
-  font.lfHeight = -(*this)(designHeight);
+  font.lfHeight = -::MulDiv(designHeight, dpi_, kFormGeometry.designDpi);
   font.lfWidth = 0;
   return ::CreateFontIndirectW(&font);
 }

@@ -17,6 +17,7 @@ TVireoForm1::TVireoForm1(Platform& platform, std::string settingsPath)
     : platform_(platform), settingsPath_(std::move(settingsPath)) {
   CreateMainWindow();
   CreatePages();
+  FitCaptions();
   IVireoFormView& view = *this;
   logic_ = std::make_unique<TVireoFormLogic>(platform_, view);
   ScrollBox1.SetPicture(&logic_->PreviewBitmap());

@@ -51,6 +51,11 @@ class TVireoForm1 : private IVireoFormView {
   void SizeControl(const ControlLayout& layout);
   // WM_DPICHANGED: everything at the new density.
   void ChangeDensity(int dpi, const RECT& suggested);
+  // Fonts and every control's size at `scale`.
+  void ApplyScale(const FormScale& scale);
+  // Grows the layout until every caption fits (the system's font may be
+  // wider than the one the layout was drawn with).
+  void FitCaptions();
   HWND Control(int id) const;
   void LayOutPages();
   RECT PageRect() const;

@@ -1,6 +1,7 @@
 // The window's own controls on real Windows controls (under Wine): the
 // numeric edit's typing filter, the folder tree's selection, the settings
-// file through the system's INI calls, and the stored layout's data.
+// file through the system's INI calls, the stored layout's data and how much
+// it must grow for captions to fit.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -15,6 +16,7 @@
 #include "imaging/win32/WideText.h"
 #include "platform/IniFile.h"
 #include "platform/SettingsPath.h"
+#include "win32/CaptionFit.h"
 #include "win32/FolderTree.h"
 #include "win32/FormLayout.h"
 #include "win32/NumericEdit.h"
@@ -180,6 +182,35 @@ TEST(FormLayout, EveryControlHasItsOwnIdAndLiesWithinTheStoredWindow) {
   EXPECT_EQ(FormPages().size(), static_cast<std::size_t>(kPageCount));
   EXPECT_STREQ(FindControlLayout(idPanel1)->text, "  Select the Application for capture from the list below");
   EXPECT_STREQ(FindControlLayout(idLabel6)->text, "Capture repeatedly until the Break/Pause  key is pressed");
+}
+
+// A check box, a right-aligned label in a right strip and a wrapped label,
+// each too small for its caption in the system's font, then roomy.
+TEST_F(ControlFixture, TheLayoutGrowsUntilEveryCaptionFitsItsControlAndStrip) {
+  const ControlLayout tight[] = {
+      {1, "Box", PageId::Settings, ControlKind::CheckBox, 0, 0, 0, 20, 17, "Information", false},
+      {2, "Strip", PageId::Process, ControlKind::LabelRight, 40, 8, 0, 30, 16, "Application Position", false},
+      {3, "Wrap", PageId::Settings, ControlKind::LabelWrap, 0, 0, 0, 60, 16,
+       "Capture repeatedly until the Break/Pause  key is pressed", false}};
+  const FormScale scale(120);
+  for (const ControlLayout& layout : tight) {
+    HWND control = ::CreateWindowExW(0, layout.kind == ControlKind::CheckBox ? WC_BUTTONW : WC_STATICW,
+                                     WideFromUtf8(layout.text).c_str(),
+                                     WS_CHILD | (layout.kind == ControlKind::CheckBox ? BS_AUTOCHECKBOX : SS_LEFT),
+                                     0, 0, layout.width, layout.height, parent_, nullptr, nullptr, nullptr);
+    ASSERT_NE(control, nullptr);
+    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    const auto only = [control](int) { return control; };
+    const double growth = CaptionGrowthNeeded(std::span(&layout, 1), only, scale);
+    EXPECT_GT(growth, 1.2) << layout.name;
+    // Grown by what was asked, it fits (a wrapped label's lines, its height too).
+    ::SetWindowPos(control, nullptr, 0, 0, static_cast<int>(layout.width * growth) + 1,
+                   static_cast<int>(layout.height * growth) + 1, SWP_NOMOVE | SWP_NOZORDER);
+    if (layout.rightStripWidth == 0) {
+      EXPECT_DOUBLE_EQ(CaptionGrowthNeeded(std::span(&layout, 1), only, scale.Grown(growth)), 1.0) << layout.name;
+    }
+    ::DestroyWindow(control);
+  }
 }
 
 }  // namespace
