@@ -175,6 +175,14 @@ int Close(const std::wstring& title) {
   return 0;
 }
 
+// A hot key's message as the system posts it on a press: to the window the
+// program registered its hot keys on (Wine delivers no press of Print Screen).
+int PostHotKey(int id, UINT virtualKey) {
+  HWND window = ::FindWindowExW(HWND_MESSAGE, nullptr, nullptr, L"Snaplark hot keys");
+  if (window == nullptr) return 1;
+  return ::PostMessageW(window, WM_HOTKEY, static_cast<WPARAM>(id), MAKELPARAM(0, virtualKey)) != FALSE ? 0 : 1;
+}
+
 // A titled window with a standard button, until standard input ends.
 int Target() {
   HINSTANCE instance = ::GetModuleHandleW(nullptr);
@@ -219,8 +227,9 @@ int Target() {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc >= 2 && std::wstring(argv[1]) == L"target") return Target();
+  if (argc >= 2 && std::wstring(argv[1]) == L"print-key") return PostHotKey(51658, VK_SNAPSHOT);
   if (argc < 3) {
-    std::fprintf(stderr, "usage: window_probe controls|dialog|children|rect|close TITLE | target\n");
+    std::fprintf(stderr, "usage: window_probe controls|dialog|children|rect|close TITLE | print-key | target\n");
     return 2;
   }
   const std::wstring command = argv[1], title = argv[2];

@@ -239,6 +239,18 @@ xdotool key Pause
 wait_for 20 "the main window back after Pause" window_shown
 [ "$(ls "$shots" | wc -l)" = "$count" ] || fail "Pause took a capture"
 
+echo "== armed for the hot key: Print Screen's message captures the window under the pointer"
+click_control "${id[GrabWindowButton]}"
+wait_for 20 "the main window hidden" eval '! window_shown'
+pointer_to_target_button
+probe print-key || fail "no hot-key window to post Print Screen's message to"
+wait_for 20 "a capture after Print Screen" eval '[ "$(ls "$shots" | wc -l)" -gt "$count" ]'
+wait_for 20 "the main window back after the Print Screen capture" window_shown
+newest=$(ls -t "$shots" | head -n1)
+# A window capture names the window's size at position 0, 0.
+target=$(probe rect "Probe target" | awk '{ printf "x0000_y0000_w%04d_h%04d", $3, $4 }')
+case "$newest" in *"$target.jpg") ;; *) fail "Print Screen saved $newest, not the target window ($target)" ;; esac
+
 echo "== a settings file that cannot be written: the error box at exit"
 rm -f "$app/snaplark.INI"
 mkdir "$app/snaplark.INI"  # a folder in its place: the write fails whoever runs the test
