@@ -9,6 +9,7 @@
 #include "imaging/Exceptions.h"
 #include "imaging/win32/WideText.h"
 #include "pages/SaveDialogName.h"
+#include "pages/WindowPlacement.h"
 #include "win32/CaptionFit.h"
 #include "win32/ErrorBoxWin32.h"
 #include "win32/LogoPainter.h"
@@ -222,6 +223,18 @@ void TVireoForm1::FitCaptions() {
     LayOutPages();
     if (activePage_ >= 0) LayOutPage(static_cast<PageId>(activePage_));
   }
+}
+
+void TVireoForm1::PlaceOnPrimaryMonitor() {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (::GetMonitorInfoW(::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor) == FALSE) return;
+  RECT window{};
+  ::GetWindowRect(window_, &window);
+  const RECT& work = monitor.rcWork;
+  const TRect placed = KeepOnScreen(TRect{window.left, window.top, window.right, window.bottom},
+                                    TRect{work.left, work.top, work.right, work.bottom});
+  ::SetWindowPos(window_, nullptr, placed.Left, placed.Top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HWND TVireoForm1::Control(int id) const {

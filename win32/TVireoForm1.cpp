@@ -18,6 +18,7 @@ TVireoForm1::TVireoForm1(Platform& platform, std::string settingsPath)
   CreateMainWindow();
   CreatePages();
   FitCaptions();
+  PlaceOnPrimaryMonitor();
   IVireoFormView& view = *this;
   logic_ = std::make_unique<TVireoFormLogic>(platform_, view);
   ScrollBox1.SetPicture(&logic_->PreviewBitmap());

@@ -56,6 +56,9 @@ class TVireoForm1 : private IVireoFormView {
   // Grows the layout until every caption fits (the system's font may be
   // wider than the one the layout was drawn with).
   void FitCaptions();
+  // The stored position, moved inside the primary monitor's work area when
+  // the window does not fit there.
+  void PlaceOnPrimaryMonitor();
   HWND Control(int id) const;
   void LayOutPages();
   RECT PageRect() const;
