@@ -1,7 +1,5 @@
 #include "win32/ErrorBoxWin32.h"
 
-#include <exception>
-
 #include "imaging/win32/WideText.h"
 #include "pages/ErrorText.h"
 
@@ -14,16 +12,6 @@ void ShowErrorBox(HWND owner, const std::string& message) {
   ::MessageBoxW(owner, text.c_str(), kApplicationTitle, MB_OK | MB_ICONERROR);
 }
 
-void ShowCurrentException(HWND owner) {
-  std::string message;
-  try {
-    throw;
-  } catch (const std::exception& error) {
-    message = error.what();
-  } catch (...) {
-    // Not an exception object: shown with an empty message.
-  }
-  ShowErrorBox(owner, message);
-}
+void ShowCurrentException(HWND owner) { ShowErrorBox(owner, CurrentExceptionMessage()); }
 
 }  // namespace snaplark::win32
