@@ -110,6 +110,20 @@ void XServer::StartXvfb() {
     throw std::runtime_error("Xvfb did not start: " + LogText(xvfbLog_));
   }
   display_ = ":" + line;
+  // A display number just given up by a server still shutting down may send
+  // the first connections to that one: wait until this server answers.
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  for (;;) {
+    if (Display* probe = XOpenDisplay(display_.c_str())) {
+      XCloseDisplay(probe);
+      return;
+    }
+    if (std::chrono::steady_clock::now() > deadline || !xvfb_->Running()) {
+      xvfb_.reset();
+      throw std::runtime_error("Xvfb does not answer on " + display_ + ": " + LogText(xvfbLog_));
+    }
+    std::this_thread::sleep_for(50ms);
+  }
 }
 
 void XServer::StartOpenbox() {

@@ -16,23 +16,40 @@ choose_build_tree_hiding() {
   fi
 }
 
-# A private X server with a window manager and one window to list; DISPLAY
-# names it.
-start_private_desktop() {
-  exec 3<>"$work/displayfd"
+# One try at a private X server with a window manager, both answering; DISPLAY
+# names it. Fails (and stops what it started) when either does not come up.
+try_private_desktop() {
+  local numbers="$work/displayfd.$1" display=
+  exec 3<>"$numbers"
   Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  pids+=($!)
-  local display=
+  local xvfb=$!
+  exec 3>&-
+  pids+=($xvfb)
   for _ in $(seq 100); do
-    display=$(head -n1 "$work/displayfd" 2>/dev/null || true)
+    display=$(head -n1 "$numbers" 2>/dev/null || true)
     [ -n "$display" ] && break
     sleep 0.1
   done
-  [ -n "$display" ] || fail "Xvfb did not start"
+  [ -n "$display" ] || { kill $xvfb 2>/dev/null; return 1; }
   export DISPLAY=":$display"
+  "$source_dir"/tests/support/wait-for-display || { kill $xvfb 2>/dev/null; return 1; }
   openbox --config-file "$source_dir/tests/support/openbox-rc.xml" >"$work/openbox.log" 2>&1 &
-  pids+=($!)
-  "$source_dir/tests/support/wait-for-window-manager" || { cat "$work/openbox.log"; fail "openbox did not start"; }
+  local wm=$!
+  pids+=($wm)
+  "$source_dir/tests/support/wait-for-window-manager" || { kill $wm $xvfb 2>/dev/null; return 1; }
+}
+
+# A private desktop with one window to list. A display number just given up by
+# a server still shutting down can catch the first clients of the next one,
+# so a failed start is tried again on a fresh server, and said.
+start_private_desktop() {
+  local attempt
+  for attempt in 1 2 3; do
+    try_private_desktop $attempt && break
+    echo "note: the private desktop did not come up (try $attempt):"
+    cat "$work/xvfb.log" "$work/openbox.log" 2>/dev/null
+    [ $attempt -lt 3 ] || fail "no private desktop after 3 tries"
+  done
   xmessage -title "a window to list" "a window to list" &
   pids+=($!)
 }
