@@ -102,15 +102,15 @@ SnaplarkProgram::SnaplarkProgram(const ControlPlaces& places, const ProgramOptio
   if (!WaitFor([&] { return !Output(search).empty(); }, 15s)) throw std::runtime_error("snaplark never showed");
   window_ = static_cast<std::uint32_t>(std::stoul(Output(search)));
   std::this_thread::sleep_for(500ms);  // placed by the window manager
+}
+
+QPoint SnaplarkProgram::WindowOrigin() const {
   const std::string info = Output("xwininfo -id " + std::to_string(window_));
-  int x = 0, y = 0;
   const auto at = [&](const char* label) {
     const std::size_t found = info.find(label);
     return found == std::string::npos ? 0 : std::atoi(info.c_str() + found + std::strlen(label));
   };
-  x = at("Absolute upper-left X:");
-  y = at("Absolute upper-left Y:");
-  origin_ = QPoint(x, y);
+  return QPoint(at("Absolute upper-left X:"), at("Absolute upper-left Y:"));
 }
 
 SnaplarkProgram::~SnaplarkProgram() {
@@ -125,7 +125,9 @@ SnaplarkProgram::~SnaplarkProgram() {
 QPoint SnaplarkProgram::Screen(const std::string& control) const {
   const auto found = places_.find(control);
   if (found == places_.end()) throw std::runtime_error("no control " + control);
-  return origin_ + found->second;
+  // Read each time: the window may still be moved onto the screen once its
+  // frame is known, later than any fixed wait on a loaded machine.
+  return WindowOrigin() + found->second;
 }
 
 void SnaplarkProgram::Click(const std::string& control) {

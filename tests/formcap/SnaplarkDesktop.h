@@ -55,6 +55,8 @@ class SnaplarkProgram {
 
  private:
   QPoint Screen(const std::string& control) const;
+  // The window's top-left corner on the screen, as it is now.
+  QPoint WindowOrigin() const;
   std::vector<std::uint32_t> VisibleWindows() const;
   // Every visible window of the program, popups included.
   std::size_t AllVisibleWindowCount() const;
@@ -65,7 +67,6 @@ class SnaplarkProgram {
   bool hadSettings_ = false;
   std::unique_ptr<testing::Subprocess> process_;
   std::uint32_t window_ = 0;
-  QPoint origin_;
 };
 
 // Runs a shell command; throws when it fails.
