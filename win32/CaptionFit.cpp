@@ -92,6 +92,8 @@ bool HasCaptionToFit(const ControlLayout& layout) {
 
 }  // namespace
 
+int CaptionWidth(HWND control, const std::wstring& text) { return CaptionMeasure(control).Width(text); }
+
 double CaptionGrowthNeeded(std::span<const ControlLayout> controls, const std::function<HWND(int)>& controlOf,
                            const FormScale& scale) {
   double growth = 1.0;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <span>
+#include <string>
 
 #include "win32/FormLayout.h"
 #include "win32/FormScale.h"
@@ -16,5 +17,8 @@ namespace snaplark::win32 {
 // strip, the strip's width. Each control's text is measured in its own font.
 double CaptionGrowthNeeded(std::span<const ControlLayout> controls, const std::function<HWND(int)>& controlOf,
                            const FormScale& scale);
+
+// The width `text` takes in the control's own font.
+int CaptionWidth(HWND control, const std::wstring& text);
 
 }  // namespace snaplark::win32

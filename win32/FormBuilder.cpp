@@ -53,16 +53,6 @@ ControlStyle StyleOf(ControlKind kind) {
   return {WC_STATICW, child, 0};
 }
 
-// The width a label needs for its text in the window's font.
-int TextWidth(HWND control, HFONT font, const std::wstring& text) {
-  HDC dc = ::GetDC(control);
-  HGDIOBJ old = ::SelectObject(dc, font);
-  SIZE size{};
-  ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-  ::SelectObject(dc, old);
-  ::ReleaseDC(control, dc);
-  return size.cx;
-}
 
 }  // namespace
 
@@ -95,8 +85,6 @@ void TVireoForm1::CreateMainWindow() {
     scale_ = FormScale(dpi);
     ::SetWindowPos(window_, nullptr, 0, 0, scale_(form.width), scale_(form.height), SWP_NOMOVE | SWP_NOZORDER);
   }
-  font_ = scale_.CreateFormFont(form.fontHeight);
-  titleFont_ = scale_.CreateFormFont(form.titleFontHeight, L"Verdana");
   for (MessageTimer* timer : {&Timer1_, &Timer2_, &Timer3_, &Timer4_, &Timer5_}) timer->Attach(window_);
 }
 
@@ -104,7 +92,6 @@ void TVireoForm1::CreatePages() {
   HINSTANCE instance = ::GetModuleHandleW(nullptr);
   pageControl_ = ::CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TCS_BUTTONS |
                                    TCS_FLATBUTTONS, 0, 0, 10, 10, window_, AsMenu(idPageControl1), instance, nullptr);
-  ::SendMessageW(pageControl_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   int index = 0;
   for (const PageLayout& page : FormPages()) {
     std::wstring caption = WideFromUtf8(page.caption);
@@ -130,7 +117,6 @@ void TVireoForm1::CreatePages() {
       ::SetWindowPos(Control(control.id), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
   // What the table's kinds leave open.
-  ::SendMessageW(Control(idProcessList), LB_SETITEMHEIGHT, 0, scale_(kListItemHeight));
   HWND format = Control(idFileFormat);
   for (const char* item : kFileFormatItems)
     ::SendMessageW(format, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromUtf8(item).c_str()));
@@ -141,8 +127,6 @@ void TVireoForm1::CreatePages() {
                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | TVS_HASBUTTONS |
                                     TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
                                 0, 0, 10, 10, settings, AsMenu(idDirectoryTree1), instance, nullptr);
-  ::SendMessageW(tree, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-  ::SendMessageW(tree, TVM_SETINDENT, static_cast<WPARAM>(scale_(kTreeIndent)), 0);
   controls_[idDirectoryTree1] = tree;
   DirectoryTree1.Attach(tree);
 
@@ -152,6 +136,8 @@ void TVireoForm1::CreatePages() {
   LabeledEdit3.Attach(Control(idLabeledEdit3));
   LabeledEdit4.Attach(Control(idLabeledEdit4));
   LabeledEdit5.Attach(Control(idLabeledEdit5));
+  // Fonts and sizes at the window's scale, then the places.
+  ApplyScale(scale_);
   LayOutPages();
 }
 
@@ -162,7 +148,6 @@ void TVireoForm1::CreateControl(const ControlLayout& layout) {
   HWND control = ::CreateWindowExW(style.exStyle, style.className, text.c_str(), style.style, 0, 0, 0, 0, page,
                                    AsMenu(layout.id), ::GetModuleHandleW(nullptr), nullptr);
   controls_[layout.id] = control;
-  SizeControl(layout);
   if (layout.checked) ::SendMessageW(control, BM_SETCHECK, BST_CHECKED, 0);
 }
 
@@ -174,7 +159,7 @@ void TVireoForm1::SizeControl(const ControlLayout& layout) {
   if (layout.kind == ControlKind::DropDownList) height = scale_(200);  // with its list open
   int width = scale_(layout.width);
   if (layout.width == 0 && layout.kind == ControlKind::Label)
-    width = TextWidth(control, font_, WideFromUtf8(layout.text)) + 2;
+    width = CaptionWidth(control, WideFromUtf8(layout.text)) + 2;
   ::SetWindowPos(control, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -192,7 +177,7 @@ void TVireoForm1::ChangeDensity(int dpi, const RECT& suggested) {
 
 void TVireoForm1::ApplyScale(const FormScale& scale) {
   scale_ = scale;
-  HFONT oldFont = font_, oldTitleFont = titleFont_;
+  HFONT oldFont = font_, oldTitleFont = titleFont_;  // none yet on the first call
   font_ = scale_.CreateFormFont(kFormGeometry.fontHeight);
   titleFont_ = scale_.CreateFormFont(kFormGeometry.titleFontHeight, L"Verdana");
   ::SendMessageW(pageControl_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
@@ -200,8 +185,8 @@ void TVireoForm1::ApplyScale(const FormScale& scale) {
   for (const ControlLayout& layout : FormControls()) SizeControl(layout);
   ::SendMessageW(Control(idProcessList), LB_SETITEMHEIGHT, 0, scale_(kListItemHeight));
   ::SendMessageW(Control(idDirectoryTree1), TVM_SETINDENT, static_cast<WPARAM>(scale_(kTreeIndent)), 0);
-  ::DeleteObject(oldFont);
-  ::DeleteObject(oldTitleFont);
+  if (oldFont != nullptr) ::DeleteObject(oldFont);
+  if (oldTitleFont != nullptr) ::DeleteObject(oldTitleFont);
 }
 
 void TVireoForm1::FitCaptions() {
@@ -305,7 +290,7 @@ void TVireoForm1::AboutPageResize() {
   HWND label = Control(idStaticText5);
   if (label == nullptr) return;
   const std::wstring text = WideFromUtf8(WindowTextOf(label));
-  const int labelWidth = TextWidth(label, font_, text) + 2;
+  const int labelWidth = CaptionWidth(label, text) + 2;
   const int labelHeight = scale_(16);
   RECT client{};
   ::GetClientRect(pages_[static_cast<std::size_t>(PageId::About)], &client);
