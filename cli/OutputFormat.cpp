@@ -33,9 +33,9 @@ std::uint8_t ChooseSaveFormat(const std::string& formatOption, const std::string
 void SaveToOutput(TBitmap& picture, const std::string& output, std::uint8_t saveFormat) {
   if (output == "-") {
     FileDescriptorStream out(STDOUT_FILENO);
-    SaveGraphicToStream(picture, out, saveFormat);
+    SaveGraphicToStream(picture, out, saveFormat, PictureAfterSave::NotNeeded);
   } else {
-    SaveGraphic(picture, output, saveFormat);
+    SaveGraphic(picture, output, saveFormat, PictureAfterSave::NotNeeded);
   }
 }
 

@@ -17,7 +17,8 @@ std::optional<std::uint8_t> SaveFormatFromExtension(const std::string& fileName)
 // Raises UsageError when neither names a known format.
 std::uint8_t ChooseSaveFormat(const std::string& formatOption, const std::string& output);
 
-// Saves the picture to the named file, or to standard output for "-".
+// Saves the picture to the named file, or to standard output for "-". The
+// picture is spent: its pixels are unspecified afterwards.
 void SaveToOutput(TBitmap& picture, const std::string& output, std::uint8_t saveFormat);
 
 }  // namespace snaplark

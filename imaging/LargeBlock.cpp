@@ -76,6 +76,20 @@ LargeBlock::LargeBlock(std::size_t bytes) : size_(bytes) {
   mapped_ = mapped ? 1 : 0;
 }
 
+void LargeBlock::Discard(std::size_t offset, std::size_t bytes) const noexcept {
+#if defined(__linux__)
+  if (mapped_ == 0 || offset >= size_) return;
+  if (bytes > size_ - offset) bytes = size_ - offset;
+  // The block starts at a 2 MiB boundary: whole huge pages only, none split.
+  const std::size_t first = RoundUp(offset, kHugePage);
+  const std::size_t end = (offset + bytes) / kHugePage * kHugePage;
+  if (end > first) ::madvise(static_cast<char*>(data_) + first, end - first, MADV_DONTNEED);
+#else
+  (void)offset;
+  (void)bytes;
+#endif
+}
+
 void LargeBlock::Release() noexcept {
   Free(data_, size_, mapped_ != 0);
   data_ = nullptr;

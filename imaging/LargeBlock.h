@@ -41,6 +41,10 @@ class LargeBlock {
 
   void* Data() const { return data_; }
   std::size_t Size() const { return size_; }
+  // Gives the whole 2 MiB pages inside [offset, offset + bytes) back to the
+  // kernel; they read as zero afterwards. For a buffer whose front is spent
+  // while its back is still in use. Does nothing for a heap block.
+  void Discard(std::size_t offset, std::size_t bytes) const noexcept;
   // True when the block is fresh from the kernel and so already all zero.
   bool ZeroFilled() const { return mapped_ != 0; }
 
@@ -70,6 +74,11 @@ class LargeArray {
   std::size_t Count() const { return count_; }
   T& operator[](std::size_t i) const { return Data()[i]; }
   bool ZeroFilled() const { return block_.ZeroFilled(); }
+  // Elements [first, first + count) may read as zero from now on, and no
+  // longer hold memory (see LargeBlock::Discard).
+  void Discard(std::size_t first, std::size_t count) const noexcept {
+    block_.Discard(first * sizeof(T), count * sizeof(T));
+  }
 
  private:
   LargeBlock block_;

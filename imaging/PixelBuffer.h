@@ -37,6 +37,11 @@ class PixelBuffer {
   const TColor32* ScanLine(std::int32_t row) const { return pixels_.Data() + RowOffset(row); }
   TColor32 Pixel(std::int32_t x, std::int32_t y) const { return ScanLine(y)[x]; }
   void SetPixel(std::int32_t x, std::int32_t y, TColor32 c) { ScanLine(y)[x] = c; }
+  // Rows [first, end) are spent: their memory may go back to the system, and
+  // their pixels become unspecified (zero where the memory went).
+  void DiscardRows(std::int32_t first, std::int32_t end) const noexcept {
+    if (first < end) pixels_.Discard(RowOffset(first), RowOffset(end) - RowOffset(first));
+  }
 
   friend bool operator==(const PixelBuffer& a, const PixelBuffer& b);
 

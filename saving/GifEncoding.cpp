@@ -49,8 +49,10 @@ std::int32_t GuessCodeSize(const Palette& palette) {
 // they become final.
 class ImportingFeed final : public TPixelFeed {
  public:
-  ImportingFeed(const TBitmap& picture, TGIFSubImage& frame, RowFeed& rows)
-      : picture_(picture), importer_(frame), rows_(rows) {}
+  ImportingFeed(const TBitmap& picture, TGIFSubImage& frame, RowFeed& rows,
+                PictureAfterSave afterwards)
+      : picture_(picture), importer_(frame), rows_(rows),
+        discardImported_(afterwards == PictureAfterSave::NotNeeded) {}
 
   std::int64_t WaitForPixels(std::int64_t count) override {
     const std::int64_t width = picture_.Width();
@@ -59,15 +61,29 @@ class ImportingFeed final : public TPixelFeed {
       if (finished < 0) throw DitheringAbandoned{};
       importer_.ImportRows(picture_, imported_, finished);
       imported_ = finished;
+      DiscardImportedRows();
     }
     return imported_ * width;
   }
 
  private:
+  // Dithered and imported rows are read by nobody again. They go back a few
+  // huge pages at a time, all rows above the last one imported (the memory
+  // goes back in whole huge pages only, so a piece at a time would keep them).
+  void DiscardImportedRows() {
+    constexpr std::int64_t kStepBytes = std::int64_t{4} << 20;
+    const std::int64_t rowBytes = std::int64_t{picture_.Width()} * std::int64_t{sizeof(TColor32)};
+    if (!discardImported_ || (imported_ - discarded_) * rowBytes < kStepBytes) return;
+    picture_.Pixels().DiscardRows(0, imported_);
+    discarded_ = imported_;
+  }
+
   const TBitmap& picture_;
   TGIFRowImporter importer_;
   RowFeed& rows_;
+  const bool discardImported_;
   std::int32_t imported_ = 0;
+  std::int32_t discarded_ = 0;
 };
 
 // Bytes of image data an LZW encoding of the picture's indices rarely exceeds:
@@ -80,8 +96,9 @@ std::size_t LzwOutputEstimate(const TBitmap& picture) {
 // The encoding thread's work: the frame's map and indices, and its image data
 // encoded with the given minimum code size.
 std::vector<std::uint8_t> ImportAndEncode(const TBitmap& picture, TGIFSubImage& frame,
-                                          RowFeed& rows, std::int32_t codeSize) {
-  ImportingFeed feed(picture, frame, rows);
+                                          RowFeed& rows, std::int32_t codeSize,
+                                          PictureAfterSave afterwards) {
+  ImportingFeed feed(picture, frame, rows, afterwards);
   TMemoryStream data;
   // Room for the usual worst case up front: growing the vector would copy it
   // and fault in fresh pages at every doubling. Pages never written cost nothing.
@@ -101,27 +118,25 @@ bool OverlapPays(const TBitmap& graphic) {
          std::int64_t{width} * height >= kOverlapMinimumPixels;
 }
 
-}  // namespace
-
-TMemoryStream EncodeGif(TBitmap& graphic) {
-  return OverlapPays(graphic) ? EncodeGifOverlapped(graphic) : EncodeGifSequentially(graphic);
+std::unique_ptr<TGIFImage> NewImage() {
+  auto image = std::make_unique<TGIFImage>();
+  image->SetColorReduction(TColorReduction::rmNone);
+  return image;
 }
 
-TMemoryStream EncodeGifSequentially(TBitmap& graphic) {
-  TGIFImage image;
-  image.SetColorReduction(TColorReduction::rmNone);
+std::unique_ptr<TGIFImage> ImageSequentially(TBitmap& graphic) {
+  auto image = NewImage();
   QuantizeGraphic(graphic);
-  image.Assign(graphic);
-  TMemoryStream encoded;
-  image.SaveToStream(encoded);
-  return encoded;
+  image->Assign(graphic);
+  return image;
 }
 
-TMemoryStream EncodeGifOverlapped(TBitmap& graphic, std::optional<std::int32_t> speculatedCodeSize) {
-  TGIFImage image;
-  image.SetColorReduction(TColorReduction::rmNone);
+std::unique_ptr<TGIFImage> ImageOverlapped(TBitmap& graphic,
+                                           std::optional<std::int32_t> speculatedCodeSize,
+                                           PictureAfterSave afterwards) {
+  auto image = NewImage();
   const auto palette = BuildOctreePalette(graphic);
-  auto frame = std::make_unique<TGIFSubImage>(&image);
+  auto frame = std::make_unique<TGIFSubImage>(image.get());
   frame->BeginImport(graphic.Width(), graphic.Height());
   const std::int32_t codeSize =
       std::max(std::int32_t{2}, speculatedCodeSize.value_or(GuessCodeSize(*palette)));
@@ -129,10 +144,11 @@ TMemoryStream EncodeGifOverlapped(TBitmap& graphic, std::optional<std::int32_t> 
   RowFeed rows(graphic.Height());
   std::future<std::vector<std::uint8_t>> encoding;
   try {
-    encoding = std::async(std::launch::async,
-                          [&] { return ImportAndEncode(graphic, *frame, rows, codeSize); });
+    encoding = std::async(std::launch::async, [&] {
+      return ImportAndEncode(graphic, *frame, rows, codeSize, afterwards);
+    });
   } catch (const std::system_error&) {
-    return EncodeGifSequentially(graphic);  // no thread to be had: the picture is still untouched
+    return ImageSequentially(graphic);  // no thread to be had: the picture is still untouched
   }
   try {
     RemapToPalette(graphic, *palette, [&](std::int32_t finished) { rows.Publish(finished); });
@@ -141,14 +157,40 @@ TMemoryStream EncodeGifOverlapped(TBitmap& graphic, std::optional<std::int32_t> 
     encoding.wait();
     throw;
   }
-  std::vector<std::uint8_t> data = encoding.get();
-  const std::size_t fileSize = data.size() + 4096;  // plus header, colour table and trailer
-  frame->SetCompressedData(codeSize, std::move(data));
-  image.Add(std::move(frame));
+  frame->SetCompressedData(codeSize, encoding.get());
+  image->Add(std::move(frame));
+  return image;
+}
+
+TMemoryStream BytesOf(TGIFImage& image) {
   TMemoryStream encoded;
-  encoded.Bytes().reserve(fileSize);
   image.SaveToStream(encoded);
   return encoded;
+}
+
+}  // namespace
+
+EncodedGif::EncodedGif(std::unique_ptr<TGIFImage> image) : image_(std::move(image)) {}
+EncodedGif::EncodedGif(EncodedGif&&) noexcept = default;
+EncodedGif& EncodedGif::operator=(EncodedGif&&) noexcept = default;
+EncodedGif::~EncodedGif() = default;
+
+void EncodedGif::SaveToStream(TStream& stream) { image_->SaveToStream(stream); }
+
+TMemoryStream EncodedGif::Bytes() { return BytesOf(*image_); }
+
+EncodedGif EncodeGifImage(TBitmap& graphic, PictureAfterSave afterwards) {
+  return EncodedGif(OverlapPays(graphic) ? ImageOverlapped(graphic, {}, afterwards)
+                                         : ImageSequentially(graphic));
+}
+
+TMemoryStream EncodeGif(TBitmap& graphic) { return EncodeGifImage(graphic).Bytes(); }
+
+TMemoryStream EncodeGifSequentially(TBitmap& graphic) { return BytesOf(*ImageSequentially(graphic)); }
+
+TMemoryStream EncodeGifOverlapped(TBitmap& graphic, std::optional<std::int32_t> speculatedCodeSize,
+                                  PictureAfterSave afterwards) {
+  return BytesOf(*ImageOverlapped(graphic, speculatedCodeSize, afterwards));
 }
 
 }  // namespace snaplark

@@ -8,15 +8,8 @@
 
 namespace snaplark {
 
-namespace {
-
-void WriteAll(const TMemoryStream& bytes, TStream& stream) {
-  stream.WriteBuffer(bytes.Bytes().data(), bytes.Bytes().size());
-}
-
-}  // namespace
-
-void SaveGraphic(TBitmap& graphic, const std::string& fileName, std::uint8_t saveFormat) {
+void SaveGraphic(TBitmap& graphic, const std::string& fileName, std::uint8_t saveFormat,
+                 PictureAfterSave afterwards) {
   switch (saveFormat) {
     case kSaveFormatBmp: {
       AtomicFileStream file(fileName);
@@ -31,9 +24,10 @@ void SaveGraphic(TBitmap& graphic, const std::string& fileName, std::uint8_t sav
       return;
     }
     case kSaveFormatGif: {
-      const TMemoryStream encoded = EncodeGif(graphic);
+      // Encoded whole before the file is created: a refused picture touches no file.
+      EncodedGif encoded = EncodeGifImage(graphic, afterwards);
       AtomicFileStream file(fileName);
-      WriteAll(encoded, file);
+      encoded.SaveToStream(file);
       file.Commit();
       return;
     }
@@ -48,7 +42,8 @@ void SaveGraphic(TBitmap& graphic, const std::string& fileName, std::uint8_t sav
   }
 }
 
-void SaveGraphicToStream(TBitmap& graphic, TStream& stream, std::uint8_t saveFormat) {
+void SaveGraphicToStream(TBitmap& graphic, TStream& stream, std::uint8_t saveFormat,
+                         PictureAfterSave afterwards) {
   switch (saveFormat) {
     case kSaveFormatBmp:
       WriteBitmapFile(graphic, stream);
@@ -57,7 +52,7 @@ void SaveGraphicToStream(TBitmap& graphic, TStream& stream, std::uint8_t saveFor
       WriteJpegFile(graphic, stream);
       return;
     case kSaveFormatGif:
-      WriteAll(EncodeGif(graphic), stream);
+      EncodeGifImage(graphic, afterwards).SaveToStream(stream);
       return;
     case kSaveFormatPng:
       WritePngFile(graphic, stream);

@@ -4,6 +4,7 @@
 
 #include "imaging/Stream.h"
 #include "imaging/TBitmap.h"
+#include "saving/GifEncoding.h"
 #include "saving/SaveFormats.h"
 
 namespace snaplark {
@@ -18,9 +19,13 @@ namespace snaplark {
 // replaced only once the new one is fully written. Errors are raised:
 // EFCreateError ("Cannot create file <fileName>"), EWriteError ("Stream write
 // error"), and the encoders' own.
-void SaveGraphic(TBitmap& graphic, const std::string& fileName, std::uint8_t saveFormat);
+// With PictureAfterSave::NotNeeded the picture's pixels are unspecified
+// afterwards (a GIF save then needs less memory).
+void SaveGraphic(TBitmap& graphic, const std::string& fileName, std::uint8_t saveFormat,
+                 PictureAfterSave afterwards = PictureAfterSave::Kept);
 
 // The same, writing the file's bytes to a stream (standard output, memory).
-void SaveGraphicToStream(TBitmap& graphic, TStream& stream, std::uint8_t saveFormat);
+void SaveGraphicToStream(TBitmap& graphic, TStream& stream, std::uint8_t saveFormat,
+                         PictureAfterSave afterwards = PictureAfterSave::Kept);
 
 }  // namespace snaplark

@@ -32,6 +32,29 @@ TEST(LargeBlock, BigBlocksAreHugePageAlignedAndZeroSmallOnesComeFromTheHeap) {
   }
 }
 
+// Only whole 2 MiB pages inside the range go back; every other byte keeps its value.
+TEST(LargeBlock, DiscardGivesBackWholeHugePagesInsideTheRangeOnly) {
+  constexpr std::size_t kHuge = std::size_t{2} << 20;
+  LargeBlock block(5 * kHuge);
+  auto* bytes = static_cast<std::uint8_t*>(block.Data());
+  std::memset(bytes, 0x5A, block.Size());
+  block.Discard(kHuge / 2, 3 * kHuge);  // holds only the second and third pages whole
+  block.Discard(4 * kHuge, 9 * kHuge);  // runs past the end: the last page
+#if defined(__linux__)
+  const std::uint8_t inside = 0;
+#else
+  const std::uint8_t inside = 0x5A;  // elsewhere the memory simply stays
+#endif
+  for (std::size_t at : {std::size_t{0}, kHuge - 1, 3 * kHuge, 4 * kHuge - 1})
+    EXPECT_EQ(bytes[at], 0x5A) << at;
+  for (std::size_t at : {kHuge, 2 * kHuge, 3 * kHuge - 1, 4 * kHuge, 5 * kHuge - 1})
+    EXPECT_EQ(bytes[at], inside) << at;
+  LargeBlock small(100);  // a heap block keeps everything
+  std::memset(small.Data(), 1, 100);
+  small.Discard(0, 100);
+  EXPECT_EQ(static_cast<std::uint8_t*>(small.Data())[50], 1);
+}
+
 TEST(LargeBlock, MovingHandsTheMemoryOver) {
   LargeArray<std::uint32_t> first(std::size_t{1} << 20);
   first[12345] = 7;

@@ -63,6 +63,21 @@ TEST(GifOverlap, LargePictureThroughEncodeGifMatchesSequential) {
   EXPECT_EQ(EncodeGif(picture).Bytes(), EncodeGifSequentially(sequential).Bytes());
 }
 
+// When the caller no longer needs the picture, rows already encoded give
+// their memory back (they read as zero), and the bytes stay the same.
+TEST(GifOverlap, APictureNotNeededAfterwardsGivesBackItsRowsWithTheSameBytes) {
+  TBitmap sequential = ManyColours(1600, 1200);  // 7.3 MiB: several whole huge pages
+  TBitmap picture = ManyColours(1600, 1200);
+  const TMemoryStream expected = EncodeGifSequentially(sequential);
+  EXPECT_EQ(EncodeGifImage(picture, PictureAfterSave::NotNeeded).Bytes().Bytes(), expected.Bytes());
+#if defined(__linux__)
+  EXPECT_EQ(picture.ScanLine(600)[800], 0u);
+#endif
+  TBitmap kept = ManyColours(1600, 1200);
+  EXPECT_EQ(EncodeGifImage(kept).Bytes().Bytes(), expected.Bytes());
+  EXPECT_EQ(0, std::memcmp(kept.ScanLine(600), sequential.ScanLine(600), 1600 * sizeof(TColor32)));
+}
+
 // An error on the encoding thread reaches the caller; nothing hangs.
 TEST(GifOverlap, ErrorOnTheEncodingThreadIsRaised) {
   TBitmap picture = ManyColours(200, 100);
