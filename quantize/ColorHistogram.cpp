@@ -8,6 +8,7 @@
 #include <new>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "imaging/LargeBlock.h"
 #include "quantize/TreeKey.h"
@@ -149,6 +150,7 @@ CountList<Count> CountAllRuns(const PixelBuffer& pixels, const std::uint64_t* pr
 template <typename Count>
 void EmitColours(std::vector<ColorCount>& colours, const CountList<Count>& counts,
                  const std::uint64_t* present, const std::vector<std::uint8_t>& chunkUsed) {
+  colours.reserve(counts.size());
   std::size_t i = 0;
   for (std::size_t chunk = 0; chunk < kChunkCount; ++chunk) {
     if (chunkUsed[chunk] == 0) continue;
@@ -156,11 +158,24 @@ void EmitColours(std::vector<ColorCount>& colours, const CountList<Count>& count
       for (std::uint64_t bits = present[w]; bits != 0; bits &= bits - 1) {
         const auto key =
             static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
-        colours[i] = {key, ColourOfTreeKey(key), counts[i]};
+        colours.push_back({key, counts[i]});
         ++i;
       }
     }
   }
+}
+
+// The second pass and the list of colours. The ranks are let go once the
+// runs are counted, before the list is made: a large picture's peak memory.
+template <typename Count>
+std::vector<ColorCount> CountAndList(const PixelBuffer& pixels, const Presence& marks,
+                                     LargeArray<std::uint32_t> rank, std::size_t distinct) {
+  const CountList<Count> counts =
+      CountAllRuns<Count>(pixels, marks.present.Data(), rank.Data(), distinct);
+  rank = {};
+  std::vector<ColorCount> colours;
+  EmitColours(colours, counts, marks.present.Data(), marks.chunkUsed);
+  return colours;
 }
 
 }  // namespace
@@ -183,15 +198,14 @@ std::vector<ColorCount> CountColoursBySorting(const PixelBuffer& pixels) {
   for (std::size_t i = 0; i < keys.size();) {
     std::size_t end = i + 1;
     while (end < keys.size() && keys[end] == keys[i]) ++end;
-    colours.push_back({keys[i], ColourOfTreeKey(keys[i]), end - i});
+    colours.push_back({keys[i], end - i});
     i = end;
   }
   return colours;
 }
 
 std::vector<ColorCount> CountColoursWithBitmap(const PixelBuffer& pixels) {
-  std::vector<ColorCount> colours;
-  if (pixels.Empty()) return colours;
+  if (pixels.Empty()) return {};
 
   Presence marks;
   if (SplitPays(pixels)) {
@@ -214,15 +228,9 @@ std::vector<ColorCount> CountColoursWithBitmap(const PixelBuffer& pixels) {
     }
   }
 
-  colours.resize(distinct);
-  if (pixels.PixelCount() <= 0xFFFFFFFFu) {
-    EmitColours(colours, CountAllRuns<std::uint32_t>(pixels, present, rank.Data(), distinct),
-                present, chunkUsed);
-  } else {
-    EmitColours(colours, CountAllRuns<std::uint64_t>(pixels, present, rank.Data(), distinct),
-                present, chunkUsed);
-  }
-  return colours;
+  if (pixels.PixelCount() <= 0xFFFFFFFFu)
+    return CountAndList<std::uint32_t>(pixels, marks, std::move(rank), distinct);
+  return CountAndList<std::uint64_t>(pixels, marks, std::move(rank), distinct);
 }
 
 }  // namespace snaplark

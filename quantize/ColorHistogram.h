@@ -4,15 +4,21 @@
 
 #include "imaging/PixelBuffer.h"
 #include "imaging/TColor32.h"
+#include "quantize/TreeKey.h"
 
 namespace snaplark {
 
-// A distinct colour of a picture and how many pixels have it.
+// A distinct colour of a picture and how many pixels have it. Packed into 12
+// bytes: a large picture has millions of them, all held at once.
+#pragma pack(push, 4)
 struct ColorCount {
-  std::uint32_t key;     // TreeKey of the colour
-  TColor32 colour;       // blue | green << 8 | red << 16
+  std::uint32_t key;    // TreeKey of the colour
   std::uint64_t count;
+
+  TColor32 Colour() const { return ColourOfTreeKey(key); }  // blue | green << 8 | red << 16
 };
+#pragma pack(pop)
+static_assert(sizeof(ColorCount) == 12);
 
 // Counts the distinct colours of a picture (the top byte ignored) and returns
 // them in tree order (ascending TreeKey).

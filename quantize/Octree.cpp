@@ -10,7 +10,7 @@ namespace snaplark {
 void Octree::InsertColor(TColor32 colour, std::uint64_t count) {
   if (count == 0) return;
   const std::uint32_t c = colour & 0xFFFFFFu;
-  leaves_.push_back({TreeKey(c), c, count});
+  leaves_.push_back({TreeKey(c), count});
 }
 
 void Octree::InsertColors(std::vector<ColorCount> counts) {
@@ -56,10 +56,11 @@ void Octree::SumSubtree() {
   root.endLeaf = static_cast<std::uint32_t>(leaves_.size());
   for (const ColorCount& leaf : leaves_) {
     const auto n = static_cast<std::int64_t>(leaf.count);
+    const TColor32 colour = leaf.Colour();
     root.pixelCount += n;
-    root.sumBlue += n * BlueOf(leaf.colour);
-    root.sumGreen += n * GreenOf(leaf.colour);
-    root.sumRed += n * RedOf(leaf.colour);
+    root.sumBlue += n * BlueOf(colour);
+    root.sumGreen += n * GreenOf(colour);
+    root.sumRed += n * RedOf(colour);
   }
   if (leaves_.empty()) root.childCount = 0;
   nodes_.push_back(root);
@@ -89,10 +90,11 @@ void Octree::MakeChildren(std::int32_t index) {
     for (; i < parent.endLeaf && ((leaves_[i].key >> shift) & 7u) == which; ++i) {
       const ColorCount& leaf = leaves_[i];
       const auto n = static_cast<std::int64_t>(leaf.count);
+      const TColor32 colour = leaf.Colour();
       child.pixelCount += n;
-      child.sumBlue += n * BlueOf(leaf.colour);
-      child.sumGreen += n * GreenOf(leaf.colour);
-      child.sumRed += n * RedOf(leaf.colour);
+      child.sumBlue += n * BlueOf(colour);
+      child.sumGreen += n * GreenOf(colour);
+      child.sumRed += n * RedOf(colour);
     }
     child.endLeaf = i;
     if (child.level < 0) child.childCount = 0;

@@ -195,7 +195,7 @@ TEST(CountColours, BitmapAndSortingAgree) {
     std::uint64_t total = 0;
     for (std::size_t i = 0; i < bitmap.size(); ++i) {
       ASSERT_EQ(bitmap[i].key, sorted[i].key);
-      ASSERT_EQ(bitmap[i].colour, sorted[i].colour);
+      ASSERT_EQ(bitmap[i].Colour(), sorted[i].Colour());
       ASSERT_EQ(bitmap[i].count, sorted[i].count);
       if (i > 0) {
         ASSERT_LT(bitmap[i - 1].key, bitmap[i].key);
