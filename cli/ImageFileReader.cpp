@@ -1,6 +1,7 @@
 #include "cli/ImageFileReader.h"
 
 #include "cli/PictureHeader.h"
+#include "cli/PngQuickDecoder.h"
 #include "cli/PngReader.h"
 #include "cli/PpmReader.h"
 #include "cli/WindowModule.h"
@@ -34,7 +35,21 @@ void ReadImageBytes(const std::string& name, const std::uint8_t* data, std::size
 void ReadImageInput(InputFile& input, TBitmap& picture, OtherFormatReader otherFormats) {
   // A regular PPM is converted in strips, never held whole beside the picture.
   if (input.IsRegularFile() && ReadBinaryPpm(input, picture) == PpmResult::kRead) return;
-  const InputBytes bytes = input.ReadAll();
+  InputBytes bytes = input.ReadAll();
+  if (input.IsRegularFile()) {
+    // The usual RGB PNG is decoded out of the file's own bytes, with no second
+    // copy beside the picture. Refused, it may have changed them: a regular
+    // file is simply read again for the other readers.
+    switch (DecodeRgbPngQuicklyInPlace(bytes.MutableData(), bytes.Size(), picture)) {
+      case InPlacePngResult::kDecoded:
+        return;
+      case InPlacePngResult::kFailed:
+        bytes = input.ReadAll();
+        break;
+      case InPlacePngResult::kNotTaken:
+        break;
+    }
+  }
   ReadImageBytes(input.Name(), bytes.Data(), bytes.Size(), picture, otherFormats);
 }
 

@@ -16,6 +16,8 @@ class InputBytes {
   InputBytes& operator=(const InputBytes&) = delete;
 
   const std::uint8_t* Data() const { return data_; }
+  // The same bytes, for a reader that may use them as its scratch space.
+  std::uint8_t* MutableData() { return data_; }
   std::size_t Size() const { return size_; }
 
  private:

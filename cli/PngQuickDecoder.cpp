@@ -22,6 +22,9 @@ namespace snaplark {
 
 bool DecodeRgbPngQuickly(const std::string&, TBitmap&) { return false; }
 bool DecodeRgbPngQuickly(const std::uint8_t*, std::size_t, TBitmap&) { return false; }
+InPlacePngResult DecodeRgbPngQuicklyInPlace(std::uint8_t*, std::size_t, TBitmap&) {
+  return InPlacePngResult::kNotTaken;
+}
 bool HaveQuickPngDecoder() { return false; }
 
 #else
@@ -92,14 +95,14 @@ std::size_t GatherImageData(const std::uint8_t* file, std::size_t size, Header& 
       return 0;
     if (!seenHeader) {
       if (!IsChunk(type, "IHDR") || length != 13) return 0;
-      header.width = BigEndian32(data);
-      header.height = BigEndian32(data + 4);
+      const std::uint32_t width = BigEndian32(data);
+      const std::uint32_t height = BigEndian32(data + 4);
       // 8-bit RGB, deflate, adaptive filtering, not interlaced.
       if (data[8] != 8 || data[9] != 2 || data[10] != 0 || data[11] != 0 || data[12] != 0) return 0;
-      if (header.width == 0 || header.height == 0 || header.width > kLargestSide ||
-          header.height > kLargestSide ||
-          std::uint64_t{header.width} * header.height * 4 > kLargestPictureBytes)
+      if (width == 0 || height == 0 || width > kLargestSide || height > kLargestSide ||
+          std::uint64_t{width} * height * 4 > kLargestPictureBytes)
         return 0;
+      header = {width, height};  // a file this decoder takes
       seenHeader = true;
     } else if (IsChunk(type, "IDAT")) {
       if (imageDataDone) return 0;
@@ -213,9 +216,17 @@ bool HaveQuickPngDecoder() { return true; }
 bool DecodeRgbPngQuickly(const std::string& fileName, TBitmap& picture) {
   LargeArray<std::uint8_t> file;
   if (!ReadWholeFile(fileName, file)) return false;
+  return DecodeRgbPngQuicklyInPlace(file.Data(), file.Count(), picture) == InPlacePngResult::kDecoded;
+}
+
+InPlacePngResult DecodeRgbPngQuicklyInPlace(std::uint8_t* data, std::size_t size, TBitmap& picture) {
   Header header;
-  const std::size_t streamBytes = GatherImageData(file.Data(), file.Count(), header, file.Data());
-  return streamBytes != 0 && DecodeStream(file.Data(), streamBytes, header, picture);
+  const std::size_t streamBytes = GatherImageData(data, size, header, data);
+  // Nothing moves before the header has been taken.
+  if (header.width == 0) return InPlacePngResult::kNotTaken;
+  return streamBytes != 0 && DecodeStream(data, streamBytes, header, picture)
+             ? InPlacePngResult::kDecoded
+             : InPlacePngResult::kFailed;
 }
 
 bool DecodeRgbPngQuickly(const std::uint8_t* data, std::size_t size, TBitmap& picture) {

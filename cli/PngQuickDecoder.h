@@ -18,6 +18,14 @@ namespace snaplark {
 bool DecodeRgbPngQuickly(const std::string& fileName, TBitmap& picture);
 // The same for a whole file's bytes.
 bool DecodeRgbPngQuickly(const std::uint8_t* data, std::size_t size, TBitmap& picture);
+// The same for bytes the caller lets it overwrite: the image data is gathered
+// in place, without a second copy of the file.
+enum class InPlacePngResult {
+  kDecoded,
+  kNotTaken,  // the bytes are as they were
+  kFailed,    // a file of the kind taken, refused part-way: the bytes may have changed
+};
+InPlacePngResult DecodeRgbPngQuicklyInPlace(std::uint8_t* data, std::size_t size, TBitmap& picture);
 
 // Whether this build has the quick decoder (libdeflate was found).
 bool HaveQuickPngDecoder();

@@ -84,5 +84,54 @@ TEST(PngReader, DamagedPngIsLeftToTheGeneralReader) {
   EXPECT_THROW(ReadImageFile(dir.File("missing.png"), picture, &ReadImageWithQt), Exception);
 }
 
+// A file's IDAT chunks with `extra` appended to the first one's data (its
+// length and CRC made right again).
+std::string WithBytesAfterTheImageData(const std::vector<std::uint8_t>& png, const std::string& extra) {
+  const auto be32 = [](const std::uint8_t* p) {
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+  };
+  const auto put32 = [](std::string& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xFFu));
+  };
+  const auto crc = [](const std::string& bytes) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (const char ch : bytes) {
+      c ^= static_cast<std::uint8_t>(ch);
+      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+  };
+  std::string out(png.begin(), png.begin() + 8);
+  bool extended = false;
+  for (std::size_t at = 8; at + 12 <= png.size();) {
+    const std::uint32_t length = be32(&png[at]);
+    std::string typeAndData(png.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                            png.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
+    if (typeAndData.compare(0, 4, "IDAT") == 0 && !extended) {
+      typeAndData += extra;
+      extended = true;
+    }
+    put32(out, static_cast<std::uint32_t>(typeAndData.size() - 4));
+    out += typeAndData;
+    put32(out, crc(typeAndData));
+    at += 12 + length;
+  }
+  return out;
+}
+
+// Bytes after the compressed image data: libpng reads such a file, the quick
+// RGB decoder refuses it only after it has gathered the image data in the
+// file's own bytes. The file is read again for libpng, which gets it whole.
+TEST(PngReader, AnRgbPngTheQuickDecoderRefusesPartWayIsStillRead) {
+  TempDir dir;
+  const std::string whole = dir.File("whole.png");
+  ASSERT_TRUE(Pattern(QImage::Format_RGB32).save(QString::fromStdString(whole), "PNG"));
+  const std::string padded = dir.File("padded.png");
+  WriteBytes(padded, WithBytesAfterTheImageData(ReadBytes(whole), std::string(4, '\0')));
+  TBitmap picture;
+  ReadImageFile(padded, picture, &ReadImageWithQt);
+  EXPECT_EQ(MismatchesAgainstQt(picture, whole), 0);
+}
+
 }  // namespace
 }  // namespace snaplark
