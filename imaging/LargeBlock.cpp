@@ -14,12 +14,15 @@ namespace {
 
 #if defined(__linux__)
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kPage = std::size_t{4} << 10;
 
 std::size_t RoundUp(std::size_t bytes, std::size_t to) { return (bytes + to - 1) / to * to; }
 
-// Maps bytes (a multiple of 2 MiB) at a 2 MiB boundary by mapping one huge
-// page more and unmapping the ends; nullptr when the kernel refuses.
-void* MapAligned(std::size_t bytes) {
+// Maps bytes (a multiple of 4 KiB) at a 2 MiB boundary by mapping one huge
+// page more and unmapping the ends; nullptr when the kernel refuses. Huge
+// pages, when asked for, cover the whole 2 MiB pieces; the tail beyond the
+// last of them is in 4 KiB pages.
+void* MapAligned(std::size_t bytes, LargeBlockUse use) {
   const std::size_t spare = bytes + kHugePage;
   void* raw = ::mmap(nullptr, spare, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return nullptr;
@@ -31,24 +34,26 @@ void* MapAligned(std::size_t bytes) {
   if (tail != 0) ::munmap(reinterpret_cast<void*>(aligned + bytes), tail);
   void* block = reinterpret_cast<void*>(aligned);
   // Only advice: without transparent huge pages the block is still good.
-  ::madvise(block, bytes, MADV_HUGEPAGE);
+  if (use == LargeBlockUse::Filled && bytes >= kHugePage) ::madvise(block, bytes, MADV_HUGEPAGE);
   return block;
 }
 #endif
 
 }  // namespace
 
-void* LargeBlock::Allocate(std::size_t bytes, bool& mapped) {
+void* LargeBlock::Allocate(std::size_t bytes, LargeBlockUse use, bool& mapped) {
   mapped = false;
 #if defined(__linux__)
-  if (bytes >= kHugePageThreshold) {
-    const std::size_t rounded = RoundUp(bytes, kHugePage);
-    if (rounded < bytes) throw std::bad_alloc();
-    void* block = MapAligned(rounded);
+  if (bytes >= kMappedThreshold) {
+    const std::size_t rounded = RoundUp(bytes, kPage);
+    if (rounded < bytes || rounded > SIZE_MAX - kHugePage) throw std::bad_alloc();
+    void* block = MapAligned(rounded, use);
     if (block == nullptr) throw std::bad_alloc();
     mapped = true;
     return block;
   }
+#else
+  (void)use;
 #endif
   void* block = std::malloc(bytes == 0 ? 1 : bytes);
   if (block == nullptr) throw std::bad_alloc();
@@ -59,7 +64,7 @@ void LargeBlock::Free(void* block, std::size_t bytes, bool mapped) noexcept {
   if (block == nullptr) return;
 #if defined(__linux__)
   if (mapped) {
-    ::munmap(block, RoundUp(bytes, kHugePage));
+    ::munmap(block, RoundUp(bytes, kPage));
     return;
   }
 #else
@@ -69,10 +74,10 @@ void LargeBlock::Free(void* block, std::size_t bytes, bool mapped) noexcept {
   std::free(block);
 }
 
-LargeBlock::LargeBlock(std::size_t bytes) : size_(bytes) {
+LargeBlock::LargeBlock(std::size_t bytes, LargeBlockUse use) : size_(bytes) {
   if (bytes == 0) return;
   bool mapped = false;
-  data_ = Allocate(bytes, mapped);
+  data_ = Allocate(bytes, use, mapped);
   mapped_ = mapped ? 1 : 0;
 }
 

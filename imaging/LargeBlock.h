@@ -5,24 +5,29 @@
 namespace snaplark {
 
 // Memory for the big buffers (pictures, index maps, capture bands, output
-// buffers). On this platform a fresh 4 KiB page costs about 13 us to fault in,
-// so a block of kHugePageThreshold bytes or more is mapped on its own, aligned
-// to 2 MiB and asked for transparent huge pages: an 8 MiB picture then faults
-// in four times instead of 2,048 times, and one 2 MiB fault costs less than
-// the 64 small ones of a 256 KiB block. Smaller blocks come from the heap.
+// buffers, colour counts). A block of kMappedThreshold bytes or more is mapped
+// on its own at a 2 MiB boundary, so the kernel hands it out zeroed and only
+// the pages touched cost anything. A block that will be written whole
+// (LargeBlockUse::Filled) is also asked for transparent huge pages: a 128 MiB
+// picture then faults in 64 times instead of 32,768 times. A block that is
+// only partly touched (a bitmap over all colours, a pool reserved for the
+// worst case) stays in 4 KiB pages, since a huge page would fault in 2 MiB
+// for every byte used. Smaller blocks come from the heap.
 // The contents are unspecified: callers write every byte they read.
+enum class LargeBlockUse { Filled, Sparse };
+
 class LargeBlock {
  public:
-  static constexpr std::size_t kHugePageThreshold = std::size_t{256} << 10;
+  static constexpr std::size_t kMappedThreshold = std::size_t{256} << 10;
 
   // The raw calls behind it, for LargeBlockAllocator: Allocate throws
   // std::bad_alloc; Free takes the size given to Allocate.
-  static void* Allocate(std::size_t bytes, bool& mapped);
+  static void* Allocate(std::size_t bytes, LargeBlockUse use, bool& mapped);
   static void Free(void* block, std::size_t bytes, bool mapped) noexcept;
 
   LargeBlock() = default;
   // Throws std::bad_alloc when the memory cannot be had.
-  explicit LargeBlock(std::size_t bytes);
+  explicit LargeBlock(std::size_t bytes, LargeBlockUse use = LargeBlockUse::Filled);
   ~LargeBlock() { Release(); }
   LargeBlock(const LargeBlock&) = delete;
   LargeBlock& operator=(const LargeBlock&) = delete;
@@ -61,7 +66,8 @@ template <typename T>
 class LargeArray {
  public:
   LargeArray() = default;
-  explicit LargeArray(std::size_t count) : block_(count * sizeof(T)), count_(count) {}
+  explicit LargeArray(std::size_t count, LargeBlockUse use = LargeBlockUse::Filled)
+      : block_(count * sizeof(T), use), count_(count) {}
   LargeArray(LargeArray&& other) noexcept
       : block_(std::move(other.block_)), count_(std::exchange(other.count_, 0)) {}
   LargeArray& operator=(LargeArray&& other) noexcept {
@@ -86,22 +92,30 @@ class LargeArray {
 };
 
 // A standard allocator over LargeBlock, for the big vectors of a pass.
-template <typename T>
+template <typename T, LargeBlockUse Use = LargeBlockUse::Filled>
 struct LargeBlockAllocator {
   using value_type = T;
+  template <typename U>
+  struct rebind {
+    using other = LargeBlockAllocator<U, Use>;
+  };
   LargeBlockAllocator() = default;
   template <typename U>
-  LargeBlockAllocator(const LargeBlockAllocator<U>&) noexcept {}  // NOLINT: converting, as allocators are
+  LargeBlockAllocator(const LargeBlockAllocator<U, Use>&) noexcept {}  // NOLINT: converting, as allocators are
   T* allocate(std::size_t count) {
     bool mapped = false;
-    return static_cast<T*>(LargeBlock::Allocate(count * sizeof(T), mapped));
+    return static_cast<T*>(LargeBlock::Allocate(count * sizeof(T), Use, mapped));
   }
   void deallocate(T* block, std::size_t count) noexcept {
     // Blocks of a size at or above the threshold are always mapped.
-    LargeBlock::Free(block, count * sizeof(T), count * sizeof(T) >= LargeBlock::kHugePageThreshold);
+    LargeBlock::Free(block, count * sizeof(T), count * sizeof(T) >= LargeBlock::kMappedThreshold);
   }
   template <typename U>
-  bool operator==(const LargeBlockAllocator<U>&) const noexcept { return true; }
+  bool operator==(const LargeBlockAllocator<U, Use>&) const noexcept { return true; }
 };
+
+// For vectors reserved for the worst case and filled only in part.
+template <typename T>
+using SparseBlockAllocator = LargeBlockAllocator<T, LargeBlockUse::Sparse>;
 
 }  // namespace snaplark

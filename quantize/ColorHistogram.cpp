@@ -22,11 +22,12 @@ constexpr std::size_t kWordCount = kKeyCount / 64;
 constexpr std::size_t kWordsPerChunk = 512;  // one 4 KiB page of the bitmap
 constexpr std::size_t kChunkCount = kWordCount / kWordsPerChunk;
 
-// Zeroed memory: the 2 MiB bitmap and its rank array are one huge page each,
-// fresh from the kernel and so already zero.
+// Zeroed memory for the 2 MiB bitmap and its ranks: fresh from the kernel and
+// so already zero, in 4 KiB pages, since a picture of few colours touches
+// only a few of them.
 template <typename T>
 LargeArray<T> ZeroedArray(std::size_t count) {
-  LargeArray<T> array(count);
+  LargeArray<T> array(count, LargeBlockUse::Sparse);
   if (!array.ZeroFilled()) std::memset(array.Data(), 0, count * sizeof(T));
   return array;
 }

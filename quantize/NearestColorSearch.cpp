@@ -205,7 +205,7 @@ void NearestColorSearch::ChooseCandidates(const std::uint16_t* from, std::size_t
 }
 
 NearestColorSearch::Region NearestColorSearch::AppendQuads(
-    std::vector<Quad, LargeBlockAllocator<Quad>>& pool) const {
+    std::vector<Quad, SparseBlockAllocator<Quad>>& pool) const {
   const Region region{static_cast<std::uint32_t>(pool.size()),
                       static_cast<std::uint32_t>(QuadsFor(scratch_.size()))};
   for (std::size_t first = 0; first < scratch_.size(); first += 4) {

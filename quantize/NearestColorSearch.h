@@ -97,21 +97,21 @@ class NearestColorSearch {
   void ChooseCandidates(const std::uint16_t* from, std::size_t fromCount, std::int32_t blue,
                         std::int32_t green, std::int32_t red, int shift);
   // Appends scratch_ as quads to the pool; the region they form.
-  Region AppendQuads(std::vector<Quad, LargeBlockAllocator<Quad>>& pool) const;
+  Region AppendQuads(std::vector<Quad, SparseBlockAllocator<Quad>>& pool) const;
   // Builds the block holding the colour if needed; the block's index.
   std::size_t EnsureBlock(std::int32_t blue, std::int32_t green, std::int32_t red);
 
   std::vector<Entry> entries_;  // distinct components, in index order
   std::vector<std::uint16_t> allOrdinals_;
   bool useCells_ = false;
-  // The pools are reserved whole and filled as regions are first used: in
-  // huge pages, a few faults instead of one a 4 KiB page.
+  // The pools are reserved whole for the worst case and filled as regions are
+  // first used: mapped memory, so only the pages used cost anything.
   std::vector<Region> blocks_;       // quads in blockQuads_
   std::vector<Region> blockLists_;   // ordinals in blockOrdinals_
-  std::vector<std::uint16_t, LargeBlockAllocator<std::uint16_t>> blockOrdinals_;
-  std::vector<Quad, LargeBlockAllocator<Quad>> blockQuads_;
+  std::vector<std::uint16_t, SparseBlockAllocator<std::uint16_t>> blockOrdinals_;
+  std::vector<Quad, SparseBlockAllocator<Quad>> blockQuads_;
   std::vector<Region, LargeBlockAllocator<Region>> cells_;
-  std::vector<Quad, LargeBlockAllocator<Quad>> cellQuads_;
+  std::vector<Quad, SparseBlockAllocator<Quad>> cellQuads_;
   std::vector<std::uint16_t> scratch_;
   std::size_t lastCell_ = ~std::size_t{0};  // the cell searched last and its quads
   const Quad* lastQuads_ = nullptr;

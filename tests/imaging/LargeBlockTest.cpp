@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "imaging/LargeBlock.h"
 #include "imaging/PixelBuffer.h"
@@ -11,13 +14,13 @@ namespace {
 
 TEST(LargeBlock, BigBlocksAreHugePageAlignedAndZeroSmallOnesComeFromTheHeap) {
   constexpr std::size_t kHuge = std::size_t{2} << 20;
-  for (const std::size_t bytes : {std::size_t{1}, LargeBlock::kHugePageThreshold - 1,
-                                  LargeBlock::kHugePageThreshold, kHuge + 3, std::size_t{9} << 20}) {
+  for (const std::size_t bytes : {std::size_t{1}, LargeBlock::kMappedThreshold - 1,
+                                  LargeBlock::kMappedThreshold, kHuge + 3, std::size_t{9} << 20}) {
     LargeBlock block(bytes);
     ASSERT_NE(block.Data(), nullptr);
     EXPECT_EQ(block.Size(), bytes);
     auto* bytesOf = static_cast<std::uint8_t*>(block.Data());
-    if (bytes >= LargeBlock::kHugePageThreshold) {
+    if (bytes >= LargeBlock::kMappedThreshold) {
 #if defined(__linux__)
       EXPECT_TRUE(block.ZeroFilled()) << bytes;
       EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block.Data()) % kHuge, 0u) << bytes;
@@ -54,6 +57,36 @@ TEST(LargeBlock, DiscardGivesBackWholeHugePagesInsideTheRangeOnly) {
   small.Discard(0, 100);
   EXPECT_EQ(static_cast<std::uint8_t*>(small.Data())[50], 1);
 }
+
+#if defined(__linux__)
+// The kernel's flags for the mapping that holds the address ("hg": huge pages asked for).
+std::string MappingFlags(const void* address) {
+  std::ifstream maps("/proc/self/smaps");
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  bool inside = false;
+  for (std::string line; std::getline(maps, line);) {
+    std::uintptr_t start = 0, end = 0;
+    char dash = 0;
+    std::istringstream range(line);
+    if (range >> std::hex >> start >> dash >> end && dash == '-') {
+      inside = start <= at && at < end;
+    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+      return line;
+    }
+  }
+  return "(no mapping)";
+}
+
+// A block written whole asks for huge pages; a sparse one (a bitmap, a pool
+// for the worst case) stays in small pages, touching only what it uses.
+TEST(LargeBlock, OnlyBlocksWrittenWholeAskForHugePages) {
+  LargeBlock filled(std::size_t{6} << 20);
+  LargeBlock sparse(std::size_t{6} << 20, LargeBlockUse::Sparse);
+  EXPECT_NE(MappingFlags(filled.Data()).find(" hg"), std::string::npos) << MappingFlags(filled.Data());
+  EXPECT_EQ(MappingFlags(sparse.Data()).find(" hg"), std::string::npos) << MappingFlags(sparse.Data());
+  EXPECT_TRUE(sparse.ZeroFilled());
+}
+#endif
 
 TEST(LargeBlock, MovingHandsTheMemoryOver) {
   LargeArray<std::uint32_t> first(std::size_t{1} << 20);
