@@ -147,45 +147,75 @@ bool X11Capture::GrabShared(const TRect& area, TBitmap& into, std::int32_t intoX
   return true;
 }
 
-bool X11Capture::GrabPlain(const TRect& area, TBitmap& into, std::int32_t intoX,
-                           std::int32_t intoY) {
+namespace {
+
+// Small bands, a few requests ahead: each reply fits the heap's reused
+// memory instead of fresh pages, and the server never waits for us.
+constexpr std::int32_t kBandBytes = 60 * 1024;
+constexpr std::size_t kBandsInFlight = 8;
+
+std::int32_t BandRows(std::int32_t width) {
+  return std::max<std::int32_t>(1, kBandBytes / std::max(1, width * 4));
+}
+
+}  // namespace
+
+template <typename Take>
+bool X11Capture::RequestBands(const TRect& area, bool bottomFirst, Take&& take) {
   xcb_connection_t* c = x_.Get();
-  // Small bands, a few requests ahead: each reply fits the heap's reused
-  // memory instead of fresh pages, and the server never waits for us.
-  constexpr std::int32_t kBandBytes = 60 * 1024;
-  constexpr std::size_t kInFlight = 8;
-  const std::int32_t band = std::max<std::int32_t>(1, kBandBytes / std::max(1, area.Width() * 4));
-  std::deque<std::pair<std::int32_t, xcb_get_image_cookie_t>> pending;
-  std::int32_t nextTop = area.Top;
+  const std::int32_t band = BandRows(area.Width());
+  struct Pending {
+    std::int32_t top;
+    std::int32_t rows;
+    xcb_get_image_cookie_t cookie;
+  };
+  std::deque<Pending> pending;
+  std::int32_t nextTop = area.Top;        // the rows not yet asked for: nextTop to nextBottom
+  std::int32_t nextBottom = area.Bottom;
   const auto request = [&] {
-    const std::int32_t rows = std::min(band, area.Bottom - nextTop);
-    pending.emplace_back(nextTop, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, x_.Root(),
-                                                static_cast<std::int16_t>(area.Left),
-                                                static_cast<std::int16_t>(nextTop),
-                                                static_cast<std::uint16_t>(area.Width()),
-                                                static_cast<std::uint16_t>(rows), ~0u));
-    nextTop += rows;
+    const std::int32_t rows = std::min(band, nextBottom - nextTop);
+    const std::int32_t top = bottomFirst ? nextBottom - rows : nextTop;
+    if (bottomFirst) {
+      nextBottom -= rows;
+    } else {
+      nextTop += rows;
+    }
+    pending.push_back({top, rows,
+                       xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, x_.Root(),
+                                     static_cast<std::int16_t>(area.Left), static_cast<std::int16_t>(top),
+                                     static_cast<std::uint16_t>(area.Width()),
+                                     static_cast<std::uint16_t>(rows), ~0u)});
   };
   bool ok = true;
-  while (nextTop < area.Bottom && pending.size() < kInFlight) request();
-  while (!pending.empty()) {
-    const auto [top, cookie] = pending.front();
-    pending.pop_front();
-    xcb_generic_error_t* error = nullptr;
-    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
-        xcb_get_image_reply(c, cookie, &error), &std::free);
-    std::free(error);
-    if (!reply) ok = false;  // the rest are still collected, not left queued
-    if (ok && nextTop < area.Bottom) request();
-    if (!ok) continue;
-    const std::int32_t rows = std::min(band, area.Bottom - top);
-    const auto length = static_cast<std::size_t>(xcb_get_image_data_length(reply.get()));
-    const std::size_t rowBytes = length / static_cast<std::size_t>(rows);
-    StoreRows(xcb_get_image_data(reply.get()), rowBytes,
-              TRect{area.Left, top, area.Right, top + rows}, into, intoX,
-              intoY + (top - area.Top));
+  try {
+    while (nextTop < nextBottom && pending.size() < kBandsInFlight) request();
+    while (!pending.empty()) {
+      const Pending next = pending.front();
+      pending.pop_front();
+      xcb_generic_error_t* error = nullptr;
+      std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
+          xcb_get_image_reply(c, next.cookie, &error), &std::free);
+      std::free(error);
+      if (!reply) ok = false;  // the rest are still collected, not left queued
+      if (ok && nextTop < nextBottom) request();
+      if (!ok) continue;
+      const auto length = static_cast<std::size_t>(xcb_get_image_data_length(reply.get()));
+      take(next.top, next.rows, xcb_get_image_data(reply.get()), length / static_cast<std::size_t>(next.rows));
+    }
+  } catch (...) {
+    for (const Pending& left : pending) xcb_discard_reply(c, left.cookie.sequence);
+    throw;
   }
   return ok;
+}
+
+bool X11Capture::GrabPlain(const TRect& area, TBitmap& into, std::int32_t intoX,
+                           std::int32_t intoY) {
+  return RequestBands(area, false, [&](std::int32_t top, std::int32_t rows, const std::uint8_t* data,
+                                       std::size_t bytesPerRow) {
+    StoreRows(data, bytesPerRow, TRect{area.Left, top, area.Right, top + rows}, into, intoX,
+              intoY + (top - area.Top));
+  });
 }
 
 bool X11Capture::CopyRootArea(const TRect& area, TBitmap& into, std::int32_t intoX,
@@ -231,6 +261,31 @@ bool X11Capture::CopyWindowAreaOnce(WindowId window, const TRect& source, TBitma
   into.SetSize(width, height);  // black where the screen ends
   return !anyVisible ||
          CopyRootArea(visible, into, visible.Left - wanted.Left, visible.Top - wanted.Top);
+}
+
+bool X11Capture::CopyWindowAreaInBands(WindowId window, const TRect& source, ICaptureBandSink& sink) {
+  const auto outer = OuterRect(x_, window);
+  if (!outer) {
+    x_.ThrowIfLost();
+    return false;
+  }
+  const TRect wanted = RectFromSize(outer->Left + source.Left, outer->Top + source.Top,
+                                    source.Width(), source.Height());
+  const TRect screen = x_.RootArea();
+  if (wanted.Width() <= 0 || wanted.Height() <= 0 || wanted.Left < screen.Left ||
+      wanted.Top < screen.Top || wanted.Right > screen.Right || wanted.Bottom > screen.Bottom)
+    return IScreenCapture::CopyWindowAreaInBands(window, source, sink);
+
+  ++grabs_;  // a later grab may set up the shared segment
+  TBitmap band;  // one reply's rows at a time
+  band.Pixels().SetSizeUninitialized(wanted.Width(), std::min(BandRows(wanted.Width()), wanted.Height()));
+  const bool grabbed = RequestBands(wanted, true, [&](std::int32_t top, std::int32_t rows,
+                                                      const std::uint8_t* data, std::size_t bytesPerRow) {
+    StoreRows(data, bytesPerRow, TRect{wanted.Left, top, wanted.Right, top + rows}, band, 0, 0);
+    sink.TakeBand(top - wanted.Top, rows, band.ScanLine(0));
+  });
+  if (!grabbed) x_.ThrowIfLost();
+  return grabbed;
 }
 
 }  // namespace snaplark::x11

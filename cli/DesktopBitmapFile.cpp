@@ -1,0 +1,55 @@
+#include "cli/DesktopBitmapFile.h"
+
+#include <optional>
+
+#include "imaging/Exceptions.h"
+#include "saving/BmpWriter.h"
+#include "saving/FileStreams.h"
+
+namespace snaplark {
+
+namespace {
+
+// Writes the bands to the file, opened with the first of them.
+class BitmapFileSink final : public ICaptureBandSink {
+ public:
+  BitmapFileSink(const std::string& fileName, std::int32_t width, std::int32_t height)
+      : fileName_(fileName), width_(width), height_(height) {}
+
+  void TakeBand(std::int32_t, std::int32_t rows, const TColor32* pixels) override {
+    if (!writer_) {
+      file_.emplace(fileName_);
+      writer_.emplace(width_, height_, *file_);
+    }
+    writer_->WriteBand(rows, pixels);
+  }
+
+  // True when every row came and the file is in place.
+  bool Commit() {
+    if (!writer_ || !writer_->Complete()) return false;
+    file_->Commit();
+    return true;
+  }
+
+ private:
+  const std::string& fileName_;
+  std::int32_t width_;
+  std::int32_t height_;
+  std::optional<AtomicFileStream> file_;
+  std::optional<BitmapBandWriter> writer_;
+};
+
+}  // namespace
+
+bool CaptureDesktopToBitmapFile(IWindows& windows, IScreenCapture& screen, const std::string& fileName) {
+  const WindowId desktop = windows.GetDesktopWindow();
+  const std::optional<TRect> rect = windows.GetWindowRect(desktop);
+  if (!rect || rect->Width() <= 0 || rect->Height() <= 0) return false;
+  BitmapFileSink sink(fileName, rect->Width(), rect->Height());
+  if (!screen.CopyWindowAreaInBands(desktop, TRect{0, 0, rect->Width(), rect->Height()}, sink) ||
+      !sink.Commit())
+    throw Exception("Cannot capture the window: it is no longer on the screen");
+  return true;
+}
+
+}  // namespace snaplark
