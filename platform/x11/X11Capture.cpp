@@ -3,12 +3,17 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/x11/WindowGeometry.h"
 
@@ -23,6 +28,26 @@ int ShiftOf(std::uint32_t mask) {
     ++shift;
   }
   return shift;
+}
+
+// count pixels B, G, R, X as they are, the X byte cleared; four at a time
+// where the processor has SSE2 (the compiler leaves this loop scalar).
+void CopyClearingTopBytes(const std::uint8_t* src, TColor32* dst, std::size_t count) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i mask = _mm_set1_epi32(0x00FFFFFF);
+  for (; i + 8 <= count; i += 8) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 4));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 4 + 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_and_si128(a, mask));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 4), _mm_and_si128(b, mask));
+  }
+#endif
+  for (; i < count; ++i) {
+    std::uint32_t pixel = 0;
+    std::memcpy(&pixel, src + i * 4, 4);
+    dst[i] = pixel & 0x00FFFFFFu;
+  }
 }
 
 // A channel of `mask` scaled to 8 bits.
@@ -112,9 +137,7 @@ void X11Capture::StoreRows(const std::uint8_t* data, std::size_t bytesPerRow, co
     const std::uint8_t* src = data + static_cast<std::size_t>(row) * bytesPerRow;
     TColor32* dst = into.ScanLine(intoY + row) + intoX;
     if (direct) {
-      // B, G, R, X in memory: the pixel as it is, top byte cleared.
-      const auto* pixels = reinterpret_cast<const std::uint32_t*>(src);
-      for (std::size_t i = 0; i < width; ++i) dst[i] = pixels[i] & 0x00FFFFFFu;
+      CopyClearingTopBytes(src, dst, width);
       continue;
     }
     const std::size_t step = bitsPerPixel_ / 8u;
@@ -134,17 +157,32 @@ bool X11Capture::GrabShared(const TRect& area, TBitmap& into, std::int32_t intoX
       (static_cast<std::size_t>(area.Width()) * bitsPerPixel_ / 8u + pad - 1) / pad * pad;
   const std::size_t bytes = rowBytes * static_cast<std::size_t>(area.Height());
   if (!EnsureSegment(bytes)) return false;
+  // The area is asked for in a few bands at once, each into its own part of
+  // the segment: the server fills the next band while this one is stored.
   xcb_connection_t* c = x_.Get();
-  auto reply = SNAPLARK_XCB_REPLY(
-      c, xcb_shm_get_image,
-      xcb_shm_get_image(c, x_.Root(), static_cast<std::int16_t>(area.Left),
-                        static_cast<std::int16_t>(area.Top),
-                        static_cast<std::uint16_t>(area.Width()),
-                        static_cast<std::uint16_t>(area.Height()), ~0u,
-                        XCB_IMAGE_FORMAT_Z_PIXMAP, segment_, 0));
-  if (!reply) return false;
-  StoreRows(shmData_, rowBytes, area, into, intoX, intoY);
-  return true;
+  constexpr std::int32_t kSharedBands = 16;
+  const std::int32_t bandRows = (area.Height() + kSharedBands - 1) / kSharedBands;
+  std::vector<xcb_shm_get_image_cookie_t> cookies;
+  for (std::int32_t top = area.Top; top < area.Bottom; top += bandRows) {
+    const std::int32_t rows = std::min(bandRows, area.Bottom - top);
+    cookies.push_back(xcb_shm_get_image(
+        c, x_.Root(), static_cast<std::int16_t>(area.Left), static_cast<std::int16_t>(top),
+        static_cast<std::uint16_t>(area.Width()), static_cast<std::uint16_t>(rows), ~0u,
+        XCB_IMAGE_FORMAT_Z_PIXMAP, segment_,
+        static_cast<std::uint32_t>(static_cast<std::size_t>(top - area.Top) * rowBytes)));
+  }
+  bool ok = true;
+  std::int32_t top = area.Top;
+  for (const xcb_shm_get_image_cookie_t cookie : cookies) {
+    const auto reply = SNAPLARK_XCB_REPLY(c, xcb_shm_get_image, cookie);  // every reply is collected
+    const std::int32_t rows = std::min(bandRows, area.Bottom - top);
+    if (!reply) ok = false;
+    if (ok)
+      StoreRows(shmData_ + static_cast<std::size_t>(top - area.Top) * rowBytes, rowBytes,
+                TRect{area.Left, top, area.Right, top + rows}, into, intoX, intoY + (top - area.Top));
+    top += rows;
+  }
+  return ok;
 }
 
 namespace {
