@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "imaging/Exceptions.h"
+#include "saving/BackgroundWriter.h"
 #include "saving/BmpWriter.h"
 #include "saving/FileStreams.h"
 
@@ -10,7 +11,8 @@ namespace snaplark {
 
 namespace {
 
-// Writes the bands to the file, opened with the first of them.
+// Writes the bands to the file, opened with the first of them, through a
+// writing thread: the next bands come in while the file takes the last.
 class BitmapFileSink final : public ICaptureBandSink {
  public:
   BitmapFileSink(const std::string& fileName, std::int32_t width, std::int32_t height)
@@ -19,7 +21,8 @@ class BitmapFileSink final : public ICaptureBandSink {
   void TakeBand(std::int32_t, std::int32_t rows, const TColor32* pixels) override {
     if (!writer_) {
       file_.emplace(fileName_);
-      writer_.emplace(width_, height_, *file_);
+      background_.emplace(*file_);
+      writer_.emplace(width_, height_, *background_);
     }
     writer_->WriteBand(rows, pixels);
   }
@@ -27,6 +30,7 @@ class BitmapFileSink final : public ICaptureBandSink {
   // True when every row came and the file is in place.
   bool Commit() {
     if (!writer_ || !writer_->Complete()) return false;
+    background_->Finish();
     file_->Commit();
     return true;
   }
@@ -36,6 +40,7 @@ class BitmapFileSink final : public ICaptureBandSink {
   std::int32_t width_;
   std::int32_t height_;
   std::optional<AtomicFileStream> file_;
+  std::optional<BackgroundWriter> background_;
   std::optional<BitmapBandWriter> writer_;
 };
 
