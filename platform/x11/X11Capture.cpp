@@ -30,8 +30,8 @@ int ShiftOf(std::uint32_t mask) {
   return shift;
 }
 
-// count pixels B, G, R, X as they are, the X byte cleared; four at a time
-// where the processor has SSE2 (the compiler leaves this loop scalar).
+// Copies `count` pixels B, G, R, X as they are, the X byte cleared; eight at a time
+// where the processor has SSE2 (the compiler leaves the plain loop scalar).
 void CopyClearingTopBytes(const std::uint8_t* src, TColor32* dst, std::size_t count) {
   std::size_t i = 0;
 #if defined(__SSE2__)
