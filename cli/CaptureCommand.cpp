@@ -12,6 +12,7 @@
 #include "capture/targeting/PointerTarget.h"
 #include "cli/ClipboardPicture.h"
 #include "cli/DefaultOutputName.h"
+#include "cli/DesktopBitmapFile.h"
 #include "cli/MonitorChoice.h"
 #include "cli/OptionParser.h"
 #include "cli/OutputFormat.h"
@@ -122,6 +123,12 @@ int RunCaptureCommand(int argc, char** argv) {
   const std::unique_ptr<Platform> platform = CreatePlatform();
   IWindows& windows = platform->Windows();
   if (request.delaySeconds > 0) platform->System().Sleep(request.delaySeconds * 1000);
+
+  // A desktop capture for a BMP file goes to the file band by band as the
+  // screen hands them out, the picture never whole.
+  if (kind == "desktop" && !monitor && format == kSaveFormatBmp && namedOutput && request.output != "-" &&
+      !request.clipboard && CaptureDesktopToBitmapFile(windows, platform->Capture(), request.output))
+    return std::fflush(stdout) == 0 ? 0 : 1;
 
   // The same capture as the window's buttons: Desktop and Application take the
   // whole window by its own rectangle in mode 0; the pointer captures resolve

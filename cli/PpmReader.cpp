@@ -13,6 +13,9 @@ namespace snaplark {
 namespace {
 
 constexpr std::size_t kChunkBytes = 256 * 1024;
+// The first read: a header is tens of bytes, so a page holds it but for long
+// comments, which the whole first chunk is read for.
+constexpr std::size_t kHeadBytes = 4096;
 
 struct PpmHeader {
   std::int32_t width = 0, height = 0;
@@ -92,11 +95,20 @@ PpmResult PpmFile::Open(const InputFile& input, std::unique_ptr<PpmFile>& file) 
   const std::uint64_t fileSize = input.FileSize();
   std::unique_ptr<PpmFile> opened(new PpmFile(input));
   std::vector<std::uint8_t>& chunk = opened->chunk_;
-  chunk.resize(kChunkBytes);
+  chunk.resize(kHeadBytes);
   chunk.resize(input.ReadAt(0, chunk.data(), chunk.size()));
   PpmHeader header;
-  if (ParseHeader(input.Name(), chunk.data(), chunk.size(), fileSize, header) != PpmResult::kRead)
-    return PpmResult::kNotPpm;
+  PpmResult parsed;
+  try {
+    parsed = ParseHeader(input.Name(), chunk.data(), chunk.size(), fileSize, header);
+  } catch (const Exception&) {
+    // A header that may go on past the first page is judged on the whole chunk.
+    if (chunk.size() < kHeadBytes) throw;
+    chunk.resize(kChunkBytes);
+    chunk.resize(input.ReadAt(0, chunk.data(), chunk.size()));
+    parsed = ParseHeader(input.Name(), chunk.data(), chunk.size(), fileSize, header);
+  }
+  if (parsed != PpmResult::kRead) return PpmResult::kNotPpm;
   opened->width_ = header.width;
   opened->height_ = header.height;
   opened->chunkPos_ = header.dataStart;

@@ -164,7 +164,23 @@ AtomicFile::~AtomicFile() {
 
 std::size_t AtomicFile::Write(const void* buffer, std::size_t count) {
   if (fd_ < 0) return 0;
-  return WriteAllBytes(fd_, buffer, count);
+  const std::size_t written = WriteAllBytes(fd_, buffer, count);
+  written_ += written;
+  if (replacing_) StartWriteback();
+  return written;
+}
+
+void AtomicFile::StartWriteback() noexcept {
+#ifdef __linux__
+  // The disk starts on each megabyte as it is written, while the rest is still
+  // being made, so that Commit's sync has little left to wait for. Advisory:
+  // a failure here leaves it all to the sync.
+  constexpr std::uint64_t kWritebackBytes = std::uint64_t{1} << 20;
+  if (written_ - writebackStart_ < kWritebackBytes) return;
+  (void)::sync_file_range(fd_, static_cast<off_t>(writebackStart_),
+                          static_cast<off_t>(written_ - writebackStart_), SYNC_FILE_RANGE_WRITE);
+  writebackStart_ = written_;
+#endif
 }
 
 void AtomicFile::Commit() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace snaplark {
@@ -55,12 +56,15 @@ class AtomicFile {
  private:
   void OpenTemporary();
   void Discard() noexcept;
+  void StartWriteback() noexcept;
 
   std::string fileName_;    // as given, for messages
   std::string targetName_;  // the file replaced: fileName_ with a symbolic link followed
   std::string tempName_;
   int fd_ = -1;
   int pendingSlot_ = -1;   // the temporary file's entry for the signal handlers
+  std::uint64_t written_ = 0;         // bytes written so far
+  std::uint64_t writebackStart_ = 0;  // the first byte not yet handed to the disk early
   bool ownsFd_ = true;      // false for a standard stream named by path
   bool replacing_ = true;
   bool committed_ = false;

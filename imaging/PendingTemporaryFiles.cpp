@@ -12,16 +12,18 @@ namespace snaplark {
 namespace {
 
 // Fixed storage: the signal handler may only read memory and call unlink.
+// Initialised as constants (all zero: every slot free), so the slots take no
+// start-up work and no memory until one is used.
 constexpr int kSlots = 16;
 constexpr std::size_t kPathBytes = 4096;
 constexpr int kFree = 0, kFilling = 1, kReady = 2;
 
 struct Slot {
   std::atomic<int> state{kFree};
-  char path[kPathBytes];
+  char path[kPathBytes]{};
 };
 
-Slot g_slots[kSlots];
+constinit Slot g_slots[kSlots];
 
 extern "C" void RemovePendingFilesAndDie(int signalNumber) {
   for (Slot& slot : g_slots) {

@@ -50,6 +50,16 @@ class IWindows {
 };
 
 // Copies what is on screen.
+// Takes a capture a band of rows at a time (see CopyWindowAreaInBands).
+class ICaptureBandSink {
+ public:
+  virtual ~ICaptureBandSink() = default;
+  // `rows` whole rows of the capture from row `top` on, top to bottom, each
+  // of the capture's width in pixels, one after another in `pixels`. May
+  // raise to stop the capture.
+  virtual void TakeBand(std::int32_t top, std::int32_t rows, const TColor32* pixels) = 0;
+};
+
 class IScreenCapture {
  public:
   virtual ~IScreenCapture() = default;
@@ -59,6 +69,13 @@ class IScreenCapture {
   // outside the screen are black. False when the window is null or gone; then
   // `into` is unchanged.
   virtual bool CopyWindowArea(WindowId window, const TRect& source, TBitmap& into) = 0;
+
+  // The same pixels (source.Width() and source.Height() both above 0) handed
+  // to `sink` a band at a time, from the bottom band up, each band directly
+  // above the one before: for writers of files stored bottom-up, without the
+  // whole picture in memory. False when the window is null or gone, before
+  // any band. This one captures the whole picture, then hands it out.
+  virtual bool CopyWindowAreaInBands(WindowId window, const TRect& source, ICaptureBandSink& sink);
 };
 
 // The inverted 3-pixel frame that marks a target.

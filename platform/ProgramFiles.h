@@ -3,7 +3,7 @@
 
 namespace snaplark {
 
-// Snaplark's private files (the window module, the accessibility helper, the
+// Snaplark's private files (the window module, the X11 backend, the accessibility helper, the
 // core library) live in lib/snaplark/ beside the bin/ folder of the running
 // executable, in an installed tree and in the build tree alike. Found from
 // /proc/self/exe only: never through $PATH, the current folder or a path

@@ -30,11 +30,8 @@ void PutU32(std::uint8_t* at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-}  // namespace
-
-void WriteBitmapFile(const TBitmap& picture, TStream& stream) {
-  const auto width = static_cast<std::uint32_t>(picture.Width());
-  const auto height = static_cast<std::uint32_t>(picture.Height());
+// BITMAPFILEHEADER and BITMAPINFOHEADER of a width x height picture.
+void WriteHeaders(std::uint32_t width, std::uint32_t height, TStream& stream) {
   const std::uint64_t imageBytes = std::uint64_t{width} * height * 4;
   // The file size field is 32 bits; a larger file could only be written corrupt.
   if (imageBytes > std::numeric_limits<std::uint32_t>::max() - kPixelOffset)
@@ -56,11 +53,23 @@ void WriteBitmapFile(const TBitmap& picture, TStream& stream) {
   PutU32(info + 20, static_cast<std::uint32_t>(imageBytes)); // biSizeImage
   // Resolution, colours used and important colours stay 0.
   stream.WriteBuffer(header.data(), header.size());
+}
+
+std::size_t RowsPerStrip(std::size_t rowPixels) {
+  return std::max<std::size_t>(1, kStripBytes / (rowPixels * 4));
+}
+
+}  // namespace
+
+void WriteBitmapFile(const TBitmap& picture, TStream& stream) {
+  const auto width = static_cast<std::uint32_t>(picture.Width());
+  const auto height = static_cast<std::uint32_t>(picture.Height());
+  WriteHeaders(width, height, stream);
   if (picture.Empty()) return;
 
   // Rows go out in strips through one small buffer, bottom row first.
   const std::size_t rowPixels = width;
-  const std::size_t rowsPerStrip = std::max<std::size_t>(1, kStripBytes / (rowPixels * 4));
+  const std::size_t rowsPerStrip = RowsPerStrip(rowPixels);
   std::vector<TColor32> strip(rowsPerStrip * rowPixels);
   std::int32_t row = picture.Height() - 1;
   while (row >= 0) {
@@ -71,6 +80,29 @@ void WriteBitmapFile(const TBitmap& picture, TStream& stream) {
       for (std::size_t x = 0; x < rowPixels; ++x) target[x] = source[x] & 0x00FFFFFFu;
     }
     stream.WriteBuffer(strip.data(), filled * rowPixels * sizeof(TColor32));
+  }
+}
+
+BitmapBandWriter::BitmapBandWriter(std::int32_t width, std::int32_t height, TStream& stream)
+    : stream_(stream),
+      rowPixels_(static_cast<std::size_t>(width)),
+      rowsLeft_(height),
+      rowsPerStrip_(RowsPerStrip(rowPixels_)),
+      strip_(new TColor32[rowsPerStrip_ * rowPixels_]) {
+  WriteHeaders(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), stream);
+}
+
+void BitmapBandWriter::WriteBand(std::int32_t rows, const TColor32* pixels) {
+  if (rows > rowsLeft_) throw EInvalidGraphic("More rows than the bitmap file has");
+  rowsLeft_ -= rows;
+  for (std::int32_t row = rows - 1; row >= 0; --row) {
+    const TColor32* source = pixels + static_cast<std::size_t>(row) * rowPixels_;
+    TColor32* target = strip_.get() + filled_ * rowPixels_;
+    for (std::size_t x = 0; x < rowPixels_; ++x) target[x] = source[x] & 0x00FFFFFFu;
+    if (++filled_ == rowsPerStrip_ || (rowsLeft_ == 0 && row == 0)) {
+      stream_.WriteBuffer(strip_.get(), filled_ * rowPixels_ * sizeof(TColor32));
+      filled_ = 0;
+    }
   }
 }
 

@@ -188,13 +188,15 @@ bool RunCompression(CompressJob* job) {
 void Compress(std::int32_t width, std::int32_t height, JpegRowSource& source, TStream& stream) {
   const bool empty = width <= 0 || height <= 0;
   const std::size_t rowBytes = empty ? 0 : static_cast<std::size_t>(width) * 3;
-  std::vector<JSAMPLE> strip(rowBytes * kStripRows);
-  auto session = std::make_unique<CompressSession>();  // holds the 64 KiB output block
+  // The strip and the session's 64 KiB output block are left uninitialised
+  // (each byte is written before it is read), so no time goes to zeroing them.
+  const std::unique_ptr<JSAMPLE[]> strip(new JSAMPLE[rowBytes * kStripRows]);
+  const std::unique_ptr<CompressSession> session(new CompressSession);
   session->destination.stream = &stream;
   session->destination.errors = &session->errors;
-  CompressJob job{session.get(), width, height, &source, strip.data(), {}};
+  CompressJob job{session.get(), width, height, &source, strip.get(), {}};
   for (int r = 0; r < kStripRows; ++r)
-    job.rows[r] = strip.data() + rowBytes * static_cast<std::size_t>(r);
+    job.rows[r] = strip.get() + rowBytes * static_cast<std::size_t>(r);
   if (!RunCompression(&job)) {
     if (session->destination.failure) std::rethrow_exception(session->destination.failure);
     throw Exception(session->errors.message);

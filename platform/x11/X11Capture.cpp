@@ -3,12 +3,17 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/x11/WindowGeometry.h"
 
@@ -23,6 +28,26 @@ int ShiftOf(std::uint32_t mask) {
     ++shift;
   }
   return shift;
+}
+
+// Copies `count` pixels B, G, R, X as they are, the X byte cleared; eight at a time
+// where the processor has SSE2 (the compiler leaves the plain loop scalar).
+void CopyClearingTopBytes(const std::uint8_t* src, TColor32* dst, std::size_t count) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i mask = _mm_set1_epi32(0x00FFFFFF);
+  for (; i + 8 <= count; i += 8) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 4));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 4 + 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_and_si128(a, mask));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 4), _mm_and_si128(b, mask));
+  }
+#endif
+  for (; i < count; ++i) {
+    std::uint32_t pixel = 0;
+    std::memcpy(&pixel, src + i * 4, 4);
+    dst[i] = pixel & 0x00FFFFFFu;
+  }
 }
 
 // A channel of `mask` scaled to 8 bits.
@@ -112,9 +137,7 @@ void X11Capture::StoreRows(const std::uint8_t* data, std::size_t bytesPerRow, co
     const std::uint8_t* src = data + static_cast<std::size_t>(row) * bytesPerRow;
     TColor32* dst = into.ScanLine(intoY + row) + intoX;
     if (direct) {
-      // B, G, R, X in memory: the pixel as it is, top byte cleared.
-      const auto* pixels = reinterpret_cast<const std::uint32_t*>(src);
-      for (std::size_t i = 0; i < width; ++i) dst[i] = pixels[i] & 0x00FFFFFFu;
+      CopyClearingTopBytes(src, dst, width);
       continue;
     }
     const std::size_t step = bitsPerPixel_ / 8u;
@@ -134,58 +157,103 @@ bool X11Capture::GrabShared(const TRect& area, TBitmap& into, std::int32_t intoX
       (static_cast<std::size_t>(area.Width()) * bitsPerPixel_ / 8u + pad - 1) / pad * pad;
   const std::size_t bytes = rowBytes * static_cast<std::size_t>(area.Height());
   if (!EnsureSegment(bytes)) return false;
+  // The area is asked for in a few bands at once, each into its own part of
+  // the segment: the server fills the next band while this one is stored.
   xcb_connection_t* c = x_.Get();
-  auto reply = SNAPLARK_XCB_REPLY(
-      c, xcb_shm_get_image,
-      xcb_shm_get_image(c, x_.Root(), static_cast<std::int16_t>(area.Left),
-                        static_cast<std::int16_t>(area.Top),
-                        static_cast<std::uint16_t>(area.Width()),
-                        static_cast<std::uint16_t>(area.Height()), ~0u,
-                        XCB_IMAGE_FORMAT_Z_PIXMAP, segment_, 0));
-  if (!reply) return false;
-  StoreRows(shmData_, rowBytes, area, into, intoX, intoY);
-  return true;
+  constexpr std::int32_t kSharedBands = 16;
+  const std::int32_t bandRows = (area.Height() + kSharedBands - 1) / kSharedBands;
+  std::vector<xcb_shm_get_image_cookie_t> cookies;
+  for (std::int32_t top = area.Top; top < area.Bottom; top += bandRows) {
+    const std::int32_t rows = std::min(bandRows, area.Bottom - top);
+    cookies.push_back(xcb_shm_get_image(
+        c, x_.Root(), static_cast<std::int16_t>(area.Left), static_cast<std::int16_t>(top),
+        static_cast<std::uint16_t>(area.Width()), static_cast<std::uint16_t>(rows), ~0u,
+        XCB_IMAGE_FORMAT_Z_PIXMAP, segment_,
+        static_cast<std::uint32_t>(static_cast<std::size_t>(top - area.Top) * rowBytes)));
+  }
+  bool ok = true;
+  std::int32_t top = area.Top;
+  for (const xcb_shm_get_image_cookie_t cookie : cookies) {
+    const auto reply = SNAPLARK_XCB_REPLY(c, xcb_shm_get_image, cookie);  // every reply is collected
+    const std::int32_t rows = std::min(bandRows, area.Bottom - top);
+    if (!reply) ok = false;
+    if (ok)
+      StoreRows(shmData_ + static_cast<std::size_t>(top - area.Top) * rowBytes, rowBytes,
+                TRect{area.Left, top, area.Right, top + rows}, into, intoX, intoY + (top - area.Top));
+    top += rows;
+  }
+  return ok;
+}
+
+namespace {
+
+// Small bands, a few requests ahead: each reply fits the heap's reused
+// memory instead of fresh pages, and the server never waits for us.
+constexpr std::int32_t kBandBytes = 60 * 1024;
+constexpr std::size_t kBandsInFlight = 8;
+
+std::int32_t BandRows(std::int32_t width) {
+  return std::max<std::int32_t>(1, kBandBytes / std::max(1, width * 4));
+}
+
+}  // namespace
+
+template <typename Take>
+bool X11Capture::RequestBands(const TRect& area, bool bottomFirst, Take&& take) {
+  xcb_connection_t* c = x_.Get();
+  const std::int32_t band = BandRows(area.Width());
+  struct Pending {
+    std::int32_t top;
+    std::int32_t rows;
+    xcb_get_image_cookie_t cookie;
+  };
+  std::deque<Pending> pending;
+  std::int32_t nextTop = area.Top;        // the rows not yet asked for: nextTop to nextBottom
+  std::int32_t nextBottom = area.Bottom;
+  const auto request = [&] {
+    const std::int32_t rows = std::min(band, nextBottom - nextTop);
+    const std::int32_t top = bottomFirst ? nextBottom - rows : nextTop;
+    if (bottomFirst) {
+      nextBottom -= rows;
+    } else {
+      nextTop += rows;
+    }
+    pending.push_back({top, rows,
+                       xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, x_.Root(),
+                                     static_cast<std::int16_t>(area.Left), static_cast<std::int16_t>(top),
+                                     static_cast<std::uint16_t>(area.Width()),
+                                     static_cast<std::uint16_t>(rows), ~0u)});
+  };
+  bool ok = true;
+  try {
+    while (nextTop < nextBottom && pending.size() < kBandsInFlight) request();
+    while (!pending.empty()) {
+      const Pending next = pending.front();
+      pending.pop_front();
+      xcb_generic_error_t* error = nullptr;
+      std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
+          xcb_get_image_reply(c, next.cookie, &error), &std::free);
+      std::free(error);
+      if (!reply) ok = false;  // the rest are still collected, not left queued
+      if (ok && nextTop < nextBottom) request();
+      if (!ok) continue;
+      const auto length = static_cast<std::size_t>(xcb_get_image_data_length(reply.get()));
+      take(next.top, next.rows, xcb_get_image_data(reply.get()), length / static_cast<std::size_t>(next.rows));
+    }
+  } catch (...) {
+    for (const Pending& left : pending) xcb_discard_reply(c, left.cookie.sequence);
+    throw;
+  }
+  return ok;
 }
 
 bool X11Capture::GrabPlain(const TRect& area, TBitmap& into, std::int32_t intoX,
                            std::int32_t intoY) {
-  xcb_connection_t* c = x_.Get();
-  // Small bands, a few requests ahead: each reply fits the heap's reused
-  // memory instead of fresh pages, and the server never waits for us.
-  constexpr std::int32_t kBandBytes = 60 * 1024;
-  constexpr std::size_t kInFlight = 8;
-  const std::int32_t band = std::max<std::int32_t>(1, kBandBytes / std::max(1, area.Width() * 4));
-  std::deque<std::pair<std::int32_t, xcb_get_image_cookie_t>> pending;
-  std::int32_t nextTop = area.Top;
-  const auto request = [&] {
-    const std::int32_t rows = std::min(band, area.Bottom - nextTop);
-    pending.emplace_back(nextTop, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, x_.Root(),
-                                                static_cast<std::int16_t>(area.Left),
-                                                static_cast<std::int16_t>(nextTop),
-                                                static_cast<std::uint16_t>(area.Width()),
-                                                static_cast<std::uint16_t>(rows), ~0u));
-    nextTop += rows;
-  };
-  bool ok = true;
-  while (nextTop < area.Bottom && pending.size() < kInFlight) request();
-  while (!pending.empty()) {
-    const auto [top, cookie] = pending.front();
-    pending.pop_front();
-    xcb_generic_error_t* error = nullptr;
-    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
-        xcb_get_image_reply(c, cookie, &error), &std::free);
-    std::free(error);
-    if (!reply) ok = false;  // the rest are still collected, not left queued
-    if (ok && nextTop < area.Bottom) request();
-    if (!ok) continue;
-    const std::int32_t rows = std::min(band, area.Bottom - top);
-    const auto length = static_cast<std::size_t>(xcb_get_image_data_length(reply.get()));
-    const std::size_t rowBytes = length / static_cast<std::size_t>(rows);
-    StoreRows(xcb_get_image_data(reply.get()), rowBytes,
-              TRect{area.Left, top, area.Right, top + rows}, into, intoX,
+  return RequestBands(area, false, [&](std::int32_t top, std::int32_t rows, const std::uint8_t* data,
+                                       std::size_t bytesPerRow) {
+    StoreRows(data, bytesPerRow, TRect{area.Left, top, area.Right, top + rows}, into, intoX,
               intoY + (top - area.Top));
-  }
-  return ok;
+  });
 }
 
 bool X11Capture::CopyRootArea(const TRect& area, TBitmap& into, std::int32_t intoX,
@@ -231,6 +299,31 @@ bool X11Capture::CopyWindowAreaOnce(WindowId window, const TRect& source, TBitma
   into.SetSize(width, height);  // black where the screen ends
   return !anyVisible ||
          CopyRootArea(visible, into, visible.Left - wanted.Left, visible.Top - wanted.Top);
+}
+
+bool X11Capture::CopyWindowAreaInBands(WindowId window, const TRect& source, ICaptureBandSink& sink) {
+  const auto outer = OuterRect(x_, window);
+  if (!outer) {
+    x_.ThrowIfLost();
+    return false;
+  }
+  const TRect wanted = RectFromSize(outer->Left + source.Left, outer->Top + source.Top,
+                                    source.Width(), source.Height());
+  const TRect screen = x_.RootArea();
+  if (wanted.Width() <= 0 || wanted.Height() <= 0 || wanted.Left < screen.Left ||
+      wanted.Top < screen.Top || wanted.Right > screen.Right || wanted.Bottom > screen.Bottom)
+    return IScreenCapture::CopyWindowAreaInBands(window, source, sink);
+
+  ++grabs_;  // a later grab may set up the shared segment
+  TBitmap band;  // one reply's rows at a time
+  band.Pixels().SetSizeUninitialized(wanted.Width(), std::min(BandRows(wanted.Width()), wanted.Height()));
+  const bool grabbed = RequestBands(wanted, true, [&](std::int32_t top, std::int32_t rows,
+                                                      const std::uint8_t* data, std::size_t bytesPerRow) {
+    StoreRows(data, bytesPerRow, TRect{wanted.Left, top, wanted.Right, top + rows}, band, 0, 0);
+    sink.TakeBand(top - wanted.Top, rows, band.ScanLine(0));
+  });
+  if (!grabbed) x_.ThrowIfLost();
+  return grabbed;
 }
 
 }  // namespace snaplark::x11

@@ -17,6 +17,10 @@ class X11Capture : public IScreenCapture {
 
   // Raises EDisplayLost rather than return false when the connection broke.
   bool CopyWindowArea(WindowId window, const TRect& source, TBitmap& into) override;
+  // An area wholly on the screen comes in bands of plain replies as they
+  // arrive, the picture never whole; one partly off it is captured whole.
+  // Raises EDisplayLost as CopyWindowArea does.
+  bool CopyWindowAreaInBands(WindowId window, const TRect& source, ICaptureBandSink& sink) override;
 
   // Copies a rectangle of the root (which must lie on the screen) into the
   // rows of `into` starting at (intoX, intoY). False on an X error.
@@ -35,6 +39,12 @@ class X11Capture : public IScreenCapture {
   void ReleaseSegment();
   bool GrabShared(const TRect& area, TBitmap& into, std::int32_t intoX, std::int32_t intoY);
   bool GrabPlain(const TRect& area, TBitmap& into, std::int32_t intoX, std::int32_t intoY);
+  // Asks for `area` of the root in bands of plain GetImage replies, a few
+  // ahead, top band first or bottom band first, and hands each reply to
+  // take(top, rows, data, bytesPerRow). False on an X error (the remaining
+  // replies are still collected); an exception from `take` discards them.
+  template <typename Take>
+  bool RequestBands(const TRect& area, bool bottomFirst, Take&& take);
   void StoreRows(const std::uint8_t* data, std::size_t bytesPerRow, const TRect& area,
                  TBitmap& into, std::int32_t intoX, std::int32_t intoY) const;
 

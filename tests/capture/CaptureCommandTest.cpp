@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -127,6 +128,20 @@ TEST_F(CaptureCommand, DesktopIsSavedAsTheWholeScreen) {
   };
   EXPECT_EQ(le32(18), 1920);
   EXPECT_EQ(std::abs(le32(22)), 1080);
+}
+
+// A BMP file is written band by band as the capture comes; standard output
+// gets the whole picture's BMP: the same bytes.
+TEST_F(CaptureCommand, DesktopBitmapFileHoldsTheWholePicturesBytes) {
+  const std::filesystem::path out = folder / "desk.bmp";
+  ASSERT_EQ(Run({"desktop", "-o", out.string()}), 0);
+  ::testing::internal::CaptureStdout();
+  ASSERT_EQ(Run({"desktop", "-f", "bmp", "-o", "-"}), 0);
+  const std::string whole = ::testing::internal::GetCapturedStdout();
+  std::ifstream file(out, std::ios::binary);
+  const std::string written{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  ASSERT_GT(whole.size(), 54u);
+  EXPECT_TRUE(written == whole) << written.size() << " bytes against " << whole.size();
 }
 
 TEST_F(CaptureCommand, FormatOptionWinsOverTheExtension) {

@@ -48,6 +48,10 @@ TEST(PpmReader, ReadsWhatQtReadsWithCommentsSeparatorsAndChunkEdges) {
       // 300 x 300 crosses the reader's 256 KiB chunks with pixels split between them.
       {"large.ppm", Ppm("P6\n300 300\n255\n", 300, 300)},
       {"large-odd.ppm", Ppm("P6\n301 299\n255\r", 301, 299, 5)},
+      // Headers past the first 4 KiB read: a long comment, and the width's
+      // digits split at byte 4096 (300, not 30).
+      {"long-comment.ppm", Ppm("P6\n#" + std::string(5000, 'c') + "\n3 2\n255\n", 3, 2)},
+      {"split-width.ppm", Ppm("P6\n#" + std::string(4089, 'c') + "\n300 2\n255\n", 300, 2, 3)},
   };
   for (const auto& [name, bytes] : files) {
     WriteBytes(dir.File(name), bytes);

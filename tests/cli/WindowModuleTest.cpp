@@ -61,5 +61,23 @@ TEST(WindowModule, OneCoreAndNoFakeBackendInTheProduct) {
     EXPECT_EQ(definedCount(file, "FakePlatform"), 0) << file;
 }
 
+// The X11 backend is a module of its own: the program and the core load no
+// X library (convert starts without them), the module holds the backend and
+// loads xcb itself.
+TEST(WindowModule, XLibrariesAreLoadedOnlyWithTheX11Module) {
+  const std::string core = SNAPLARK_BINARY_DIR "/lib/snaplark/libsnaplark_core.so";
+  const std::string x11 = SNAPLARK_BINARY_DIR "/lib/snaplark/libsnaplark_x11.so";
+  ASSERT_TRUE(std::filesystem::exists(x11));
+  for (const std::string& file : {kSnaplark, core}) {
+    const std::string libraries = Output("ldd " + file);
+    ASSERT_NE(libraries.find("libc.so"), std::string::npos) << file;
+    EXPECT_EQ(libraries.find("libxcb"), std::string::npos) << file << ":\n" << libraries;
+    EXPECT_EQ(libraries.find("libX"), std::string::npos) << file << ":\n" << libraries;
+  }
+  EXPECT_NE(Output("ldd " + x11).find("libxcb-shm.so"), std::string::npos);
+  EXPECT_NE(Output("nm -D --defined-only " + x11).find("snaplark_create_x11_platform"), std::string::npos);
+  EXPECT_EQ(Output("nm -C --defined-only " + core + " | grep -c 'snaplark::x11::' || true"), "0\n");
+}
+
 }  // namespace
 }  // namespace snaplark

@@ -20,7 +20,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 prefix="$work/prefix"
 cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; fail "cmake --install"; }
 installed="$prefix/bin/snaplark"
-for file in bin/snaplark lib/snaplark/libsnaplark_core.so lib/snaplark/libsnaplark_window.so \
+for file in bin/snaplark lib/snaplark/libsnaplark_core.so lib/snaplark/libsnaplark_x11.so lib/snaplark/libsnaplark_window.so \
             lib/snaplark/snaplark-atspi-query lib/snaplark/snaplark-clipboard; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
 done

@@ -43,7 +43,7 @@ fi
 
 root="$work/root"
 dpkg -x "$deb" "$root"
-for file in usr/bin/snaplark usr/lib/snaplark/libsnaplark_core.so \
+for file in usr/bin/snaplark usr/lib/snaplark/libsnaplark_core.so usr/lib/snaplark/libsnaplark_x11.so \
             usr/lib/snaplark/libsnaplark_window.so usr/lib/snaplark/snaplark-atspi-query \
             usr/lib/snaplark/snaplark-clipboard \
             usr/share/applications/snaplark.desktop usr/share/metainfo/io.github.snaplark.Snaplark.metainfo.xml \

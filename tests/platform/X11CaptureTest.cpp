@@ -4,10 +4,17 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "imaging/Stream.h"
 #include "platform/x11/X11Platform.h"
+#include "saving/BmpWriter.h"
+#include "tests/platform/TempFolder.h"
 #include "tests/platform/XProbe.h"
 #include "tests/support/TestClient.h"
 #include "tests/support/TestPattern.h"
@@ -22,6 +29,8 @@ namespace snaplark {
 namespace {
 
 using testing::PatternPixel;
+using testing::ReadFile;
+using testing::TempFolder;
 using testing::ScreenShot;
 using testing::TestClient;
 using testing::XwdRootCapture;
@@ -85,6 +94,83 @@ TEST_F(CaptureWithWm, DesktopCaptureEqualsTheScreen) {
   TBitmap plain;
   ASSERT_TRUE(capture.CopyWindowArea(desktop, TRect{0, 0, 1920, 1080}, plain));
   EXPECT_TRUE(plain.Pixels() == bitmap.Pixels());
+}
+
+// The bands of a capture, put together in the order they came.
+struct BandsTaken : ICaptureBandSink {
+  std::int32_t width = 0;
+  std::vector<std::int32_t> tops;
+  std::vector<std::int32_t> heights;
+  TBitmap picture;  // the rows as they came, placed at their tops
+
+  void TakeBand(std::int32_t top, std::int32_t rows, const TColor32* pixels) override {
+    tops.push_back(top);
+    heights.push_back(rows);
+    if (picture.Height() < top + rows) {
+      TBitmap grown;
+      grown.SetSize(width, top + rows);
+      for (std::int32_t y = 0; y < picture.Height(); ++y)
+        std::copy_n(picture.ScanLine(y), width, grown.ScanLine(y));
+      std::swap(picture, grown);
+    }
+    for (std::int32_t y = 0; y < rows; ++y)
+      std::copy_n(pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width), width,
+                  picture.ScanLine(top + y));
+  }
+};
+
+// On the screen, the area comes in several bands from the bottom up, each
+// directly above the one before, with the whole capture's pixels; partly off
+// the screen, with its black margins; a vanished window gives no band.
+TEST_F(CaptureWithoutWm, BandsComeFromTheBottomUpWithTheWholeCapturesPixels) {
+  const WindowId w = client.Window("window x=300 y=200 w=256 h=128 pattern=1 title=P");
+  const WindowId off = client.Window("window x=-50 y=1000 w=200 h=100 pattern=1 title=Off");
+  client.Command("hang");
+  const WindowId desktop = platform.Windows().GetDesktopWindow();
+  const std::pair<WindowId, TRect> areas[] = {
+      {desktop, TRect{0, 0, 1920, 1080}}, {w, TRect{0, 0, 256, 128}}, {off, TRect{0, 0, 200, 100}}};
+  for (const auto& [window, area] : areas) {
+    TBitmap whole;
+    ASSERT_TRUE(platform.Capture().CopyWindowArea(window, area, whole));
+    BandsTaken bands;
+    bands.width = area.Width();
+    ASSERT_TRUE(platform.Capture().CopyWindowAreaInBands(window, area, bands));
+    ASSERT_FALSE(bands.tops.empty());
+    std::int32_t expectedBottom = area.Height();
+    for (std::size_t i = 0; i < bands.tops.size(); ++i) {
+      EXPECT_EQ(bands.tops[i] + bands.heights[i], expectedBottom) << "band " << i;
+      expectedBottom = bands.tops[i];
+    }
+    EXPECT_EQ(expectedBottom, 0);
+    EXPECT_TRUE(bands.picture.Pixels() == whole.Pixels()) << window;
+  }
+  client.Command("destroy " + Id(w));
+  BandsTaken none;
+  none.width = 256;
+  EXPECT_FALSE(platform.Capture().CopyWindowAreaInBands(w, TRect{0, 0, 256, 128}, none));
+  EXPECT_TRUE(none.tops.empty());
+}
+
+// `snaplark capture desktop -o x.bmp`, written band by band as the screen
+// hands them out, holds the bytes of the whole picture's BMP.
+TEST_F(CaptureWithoutWm, DesktopCaptureToABitmapFileHoldsTheWholePicturesBytes) {
+  client.Window("window x=100 y=80 w=640 h=480 pattern=1 title=Picture");
+  client.Command("hang");
+  TBitmap whole;
+  ASSERT_TRUE(platform.Capture().CopyWindowArea(platform.Windows().GetDesktopWindow(),
+                                                TRect{0, 0, 1920, 1080}, whole));
+  TMemoryStream expected;
+  WriteBitmapFile(whole, expected);
+  TempFolder folder;
+  const std::string shot = folder / "shot.bmp";
+  ASSERT_EQ(std::system((std::string(SNAPLARK_PROGRAM) + " capture desktop -o " + shot).c_str()), 0);
+  const std::string file = ReadFile(shot);
+  const std::vector<std::uint8_t> bytes(file.begin(), file.end());
+  ASSERT_EQ(bytes.size(), expected.Bytes().size());
+  EXPECT_TRUE(bytes == expected.Bytes());
+  const auto entries = std::distance(std::filesystem::directory_iterator(folder.Path()),
+                                     std::filesystem::directory_iterator());
+  EXPECT_EQ(entries, 1) << "only the picture is left in the folder";
 }
 
 TEST_F(CaptureWithoutWm, WindowCaptureHoldsTheKnownPicture) {

@@ -39,6 +39,29 @@ TEST(BmpWriter, WritesHeadersAndBottomUpRowsByteForByte) {
   EXPECT_EQ(WriteToMemory(picture), expected);
 }
 
+// Bands from the bottom band up, of any heights, give the whole picture's
+// bytes: one-row bands, bands that do not divide the height, a band taller
+// than the writer's 256 KiB strip, and the whole picture as one band.
+TEST(BmpWriter, BandsFromTheBottomUpGiveTheWholePicturesBytes) {
+  const TBitmap picture = MakePicture(700, 190, [](int x, int y) {
+    return MakeColor32(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                       static_cast<std::uint8_t>(x * y), static_cast<std::uint8_t>(x + 1));
+  });
+  const std::vector<std::uint8_t> whole = WriteToMemory(picture);
+  for (const std::int32_t bandRows : {1, 7, 64, 150, 190}) {
+    TMemoryStream stream;
+    BitmapBandWriter writer(picture.Width(), picture.Height(), stream);
+    for (std::int32_t bottom = picture.Height(); bottom > 0;) {
+      const std::int32_t top = std::max(0, bottom - bandRows);
+      EXPECT_FALSE(writer.Complete());
+      writer.WriteBand(bottom - top, picture.ScanLine(top));
+      bottom = top;
+    }
+    EXPECT_TRUE(writer.Complete());
+    EXPECT_EQ(stream.Bytes(), whole) << bandRows << "-row bands";
+  }
+}
+
 TEST(BmpWriter, EmptyPictureGivesHeadersOnly) {
   TBitmap picture;
   picture.SetSize(5, 0);
