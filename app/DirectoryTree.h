@@ -29,6 +29,9 @@ class TDirectoryTree : public QTreeView {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   // The selection rules over this tree's nodes.
@@ -44,8 +47,14 @@ class TDirectoryTree : public QTreeView {
     TDirectoryTree& tree_;
   };
 
+  // Brings a chosen folder back into view after the model's rows change,
+  // while following_: from a selection made by SetSelection until the user
+  // scrolls, clicks or types in the tree.
+  void FollowSelectionSoon();
+
   QFileSystemModel* model_;
   Selection selection_{*this};
+  bool following_ = false;
 };
 
 }  // namespace snaplark
