@@ -133,8 +133,8 @@ std::size_t GatherImageData(const std::uint8_t* file, std::size_t size, Header& 
 // y lies (h - y) * (w - 1) bytes past where out row y starts, and each pixel
 // (or group of pixels) is read before it is written, so no byte is written
 // before it has been read.
-using RowFunction = void (*)(const std::uint8_t* raw, const TColor32* above, TColor32* out,
-                             std::size_t width, std::size_t readable);
+using RowFunction = void (*)(const std::uint8_t* raw, const TColor32* above, TColor32* out, std::size_t width,
+                             std::size_t readable);
 
 // The raw pixel at p as B, G, R, 0.
 inline TColor32 RawPixel(const std::uint8_t* p) {
@@ -154,16 +154,14 @@ constexpr TColor32 AddBytes(TColor32 x, TColor32 y) {
 }
 
 // The four bytes of x and y averaged, rounding down, each on its own.
-constexpr TColor32 AverageBytes(TColor32 x, TColor32 y) {
-  return (x & y) + (((x ^ y) >> 1) & 0x7F7F7F7Fu);
-}
+constexpr TColor32 AverageBytes(TColor32 x, TColor32 y) { return (x & y) + (((x ^ y) >> 1) & 0x7F7F7F7Fu); }
 
 // The Paeth filter: each byte predicted from the one to the left (a), above
 // (b) and above-left (c) by whichever is nearest to a + b - c, ties to a, then b.
 constexpr std::uint32_t PaethChannel(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
   const int ia = static_cast<int>(a), ib = static_cast<int>(b), ic = static_cast<int>(c);
-  const int pa = ib > ic ? ib - ic : ic - ib;                   // |p - a| with p = a + b - c
-  const int pb = ia > ic ? ia - ic : ic - ia;                   // |p - b|
+  const int pa = ib > ic ? ib - ic : ic - ib;                                 // |p - a| with p = a + b - c
+  const int pb = ia > ic ? ia - ic : ic - ia;                                 // |p - b|
   const int pc = ia + ib - 2 * ic < 0 ? 2 * ic - ia - ib : ia + ib - 2 * ic;  // |p - c|
   return (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
 }
@@ -184,8 +182,7 @@ void SubFrom(const std::uint8_t* raw, TColor32* out, std::size_t x, std::size_t 
   for (; x < width; ++x) out[x] = left = AddBytes(RawPixel(raw + 3 * x), left);
 }
 
-void UpFrom(const std::uint8_t* raw, const TColor32* above, TColor32* out, std::size_t x,
-            std::size_t width) {
+void UpFrom(const std::uint8_t* raw, const TColor32* above, TColor32* out, std::size_t x, std::size_t width) {
   for (; x < width; ++x) out[x] = AddBytes(RawPixel(raw + 3 * x), above[x]);
 }
 
@@ -205,40 +202,56 @@ void PaethFrom(const std::uint8_t* raw, const TColor32* above, TColor32* out, st
   }
 }
 
-void NonePortable(const std::uint8_t* raw, const TColor32*, TColor32* out, std::size_t width,
-                  std::size_t) {
+void NonePortable(const std::uint8_t* raw, const TColor32*, TColor32* out, std::size_t width, std::size_t) {
   NoneFrom(raw, out, 0, width);
 }
-void SubPortable(const std::uint8_t* raw, const TColor32*, TColor32* out, std::size_t width,
-                 std::size_t) {
+void SubPortable(const std::uint8_t* raw, const TColor32*, TColor32* out, std::size_t width, std::size_t) {
   SubFrom(raw, out, 0, width);
 }
 void UpPortable(const std::uint8_t* raw, const TColor32* above, TColor32* out, std::size_t width,
                 std::size_t) {
   UpFrom(raw, above, out, 0, width);
 }
-void AveragePortable(const std::uint8_t* raw, const TColor32* above, TColor32* out,
-                     std::size_t width, std::size_t) {
+void AveragePortable(const std::uint8_t* raw, const TColor32* above, TColor32* out, std::size_t width,
+                     std::size_t) {
   AverageFrom(raw, above, out, 0, width);
 }
-void PaethPortable(const std::uint8_t* raw, const TColor32* above, TColor32* out,
-                   std::size_t width, std::size_t) {
+void PaethPortable(const std::uint8_t* raw, const TColor32* above, TColor32* out, std::size_t width,
+                   std::size_t) {
   PaethFrom(raw, above, out, 0, width);
 }
 
 // The row functions by filter type (0 None, 1 Sub, 2 Up, 3 Average, 4 Paeth).
+// Two Paeth rows one after the other: the first (raw, above, out) as a
+// RowFunction's row, the second (nextRaw, nextOut) with out above it;
+// readable counts from nextRaw.
+using PaethRowsFunction = void (*)(const std::uint8_t* raw, const TColor32* above, TColor32* out,
+                                   const std::uint8_t* nextRaw, TColor32* nextOut, std::size_t width,
+                                   std::size_t readable);
+
 struct RowFunctions {
   RowFunction byFilter[5];
+  PaethRowsFunction paethRows;
 };
 
+void PaethRowsPortable(const std::uint8_t* raw, const TColor32* above, TColor32* out,
+                       const std::uint8_t* nextRaw, TColor32* nextOut, std::size_t width, std::size_t) {
+  PaethFrom(raw, above, out, 0, width);
+  PaethFrom(nextRaw, out, nextOut, 0, width);
+}
+
 constexpr RowFunctions kPortableRows = {
-    {NonePortable, SubPortable, UpPortable, AveragePortable, PaethPortable}};
+    {NonePortable, SubPortable, UpPortable, AveragePortable, PaethPortable}, PaethRowsPortable};
 
 #if defined(__x86_64__) || defined(__i386__)
 // SSE4.1 (with SSSE3's byte shuffle) and AVX2, chosen at run time: the build
 // itself is for any x86 processor. The SSE4.1 parts are inlined into the AVX2
 // functions as well, there in the shorter VEX encoding.
 #define SNAPLARK_SSE41 __attribute__((target("sse4.1"), always_inline)) inline
+// Code shared by the SSE4.1 and AVX2 functions that calls code of either
+// (a template argument): inlined by the calling functions' flatten, since an
+// AVX2 function is never inlined into an SSE4.1 one.
+#define SNAPLARK_SSE41_SHARED __attribute__((target("sse4.1"))) inline
 #if defined(__i386__)
 // 32-bit Windows keeps the stack only 4-byte aligned: realign it on the way in.
 #define SNAPLARK_ROW_ENTRY(isa) __attribute__((target(isa), force_align_arg_pointer))
@@ -256,9 +269,7 @@ SNAPLARK_SSE41 __m128i Load4(const TColor32* p) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
-SNAPLARK_SSE41 void Store4(TColor32* p, __m128i v) {
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-}
+SNAPLARK_SSE41 void Store4(TColor32* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
 // Whether four pixels from x on can be read with one 16-byte load.
 inline bool FourFit(std::size_t x, std::size_t width, std::size_t readable) {
@@ -266,14 +277,14 @@ inline bool FourFit(std::size_t x, std::size_t width, std::size_t readable) {
 }
 
 // Each returns the first pixel it left for the portable code.
-SNAPLARK_SSE41 std::size_t NoneBy4(const std::uint8_t* raw, TColor32* out, std::size_t x,
-                                   std::size_t width, std::size_t readable) {
+SNAPLARK_SSE41 std::size_t NoneBy4(const std::uint8_t* raw, TColor32* out, std::size_t x, std::size_t width,
+                                   std::size_t readable) {
   for (; FourFit(x, width, readable); x += 4) Store4(out + x, RawPixels4(raw + 3 * x));
   return x;
 }
 
-SNAPLARK_SSE41 std::size_t UpBy4(const std::uint8_t* raw, const TColor32* above, TColor32* out,
-                                 std::size_t x, std::size_t width, std::size_t readable) {
+SNAPLARK_SSE41 std::size_t UpBy4(const std::uint8_t* raw, const TColor32* above, TColor32* out, std::size_t x,
+                                 std::size_t width, std::size_t readable) {
   for (; FourFit(x, width, readable); x += 4)
     Store4(out + x, _mm_add_epi8(RawPixels4(raw + 3 * x), Load4(above + x)));
   return x;
@@ -346,14 +357,16 @@ SNAPLARK_SSE41 PaethBounds MakePaethBounds(__m128i b, __m128i c, __m128i rawPlus
   const __m128i low = _mm_min_epi16(b, farBound), high = _mm_max_epi16(b, farBound);
   // high - low is 3|d|, never 1 or 2: the a strictly between number
   // high - low - 1, or none when d is 0 (the saturation keeps that -0x8000).
-  const __m128i span = _mm_subs_epi16(_mm_sub_epi16(_mm_sub_epi16(high, low), _mm_set1_epi16(2)),
-                                      _mm_set1_epi16(0x7FFF));
+  const __m128i span =
+      _mm_subs_epi16(_mm_sub_epi16(_mm_sub_epi16(high, low), _mm_set1_epi16(2)), _mm_set1_epi16(0x7FFF));
   // 2a >= 3c - b (b above c) or 2a <= 3c - b (b below c) picks b: with
   // half = floor((3c - b - 1) / 2) or floor((3c - b) / 2), a > half means
   // b in the first case and c in the second.
   const __m128i half = _mm_srai_epi16(
       _mm_add_epi16(_mm_add_epi16(twoCMinusB, c), _mm_xor_si128(bBelowC, _mm_set1_epi32(-1))), 1);
-  return {_mm_sub_epi16(_mm_set1_epi16(0x7FFF), low), span, half,
+  // offset = 0x7FFF - low, as low ^ 0x7FFF (the same mod 2^16): as a
+  // subtraction the compiler would move the constant onto the chain.
+  return {_mm_xor_si128(low, _mm_set1_epi16(0x7FFF)), span, half,
           _mm_blendv_epi8(rawPlusB, rawPlusC, bBelowC), _mm_blendv_epi8(rawPlusC, rawPlusB, bBelowC)};
 }
 
@@ -399,6 +412,111 @@ SNAPLARK_SSE41 std::size_t PaethBy4(const std::uint8_t* raw, const TColor32* abo
   return x;
 }
 
+// Two Paeth rows at once. On one row the chain from pixel to pixel is what
+// takes the time; two rows' chains are independent, so each step of the
+// chain makes a pixel of the first row (in the low half of each register)
+// and one of the second row (in the high half) eight pixels behind, whose row
+// above is the first row, made an iteration before and still in registers.
+
+// The first row's four pixels and the second row's, interleaved pixel by
+// pixel: steps 0 and 1 in the low 8 bytes and the next 8 bytes of `low`,
+// steps 2 and 3 of `high`.
+SNAPLARK_SSE41 void Interleave(__m128i first, __m128i second, __m128i& low, __m128i& high) {
+  low = _mm_unpacklo_epi32(first, second);
+  high = _mm_unpackhi_epi32(first, second);
+}
+
+// Steps 0 and 1 (from `low`) or 2 and 3 (from `high`) of the two rows, the
+// bounds made for one step at a time (the AVX2 code makes them for two).
+struct PaethStepsSse41 {
+  SNAPLARK_SSE41 static void TwoSteps(__m128i& left, __m128i b, __m128i c, __m128i raw, __m128i& made0,
+                                      __m128i& made1) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i rawPlusB = _mm_add_epi8(raw, b), rawPlusC = _mm_add_epi8(raw, c);
+    const PaethBounds step0 = MakePaethBounds(_mm_cvtepu8_epi16(b), _mm_cvtepu8_epi16(c),
+                                              _mm_cvtepu8_epi16(rawPlusB), _mm_cvtepu8_epi16(rawPlusC));
+    const PaethBounds step1 =
+        MakePaethBounds(_mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(c, zero),
+                        _mm_unpackhi_epi8(rawPlusB, zero), _mm_unpackhi_epi8(rawPlusC, zero));
+    made0 = left = PaethStep(left, step0, _mm_cvtepu8_epi16(raw));
+    made1 = left = PaethStep(left, step1, _mm_unpackhi_epi8(raw, zero));
+  }
+};
+
+// Four steps: four pixels of the first row from their raw bytes and the row
+// above (b and c), four of the second row likewise; returns the first row's
+// four pixels made, and the second row's in `second`.
+template <class Steps>
+SNAPLARK_SSE41_SHARED __m128i PaethGroupOfTwoRows(__m128i& left, __m128i rawFirst, __m128i bFirst,
+                                                  __m128i cFirst, __m128i rawSecond, __m128i bSecond,
+                                                  __m128i cSecond, __m128i& second) {
+  __m128i bLow, bHigh, cLow, cHigh, rawLow, rawHigh;
+  Interleave(bFirst, bSecond, bLow, bHigh);
+  Interleave(cFirst, cSecond, cLow, cHigh);
+  Interleave(rawFirst, rawSecond, rawLow, rawHigh);
+  __m128i made0, made1, made2, made3;
+  Steps::TwoSteps(left, bLow, cLow, rawLow, made0, made1);
+  Steps::TwoSteps(left, bHigh, cHigh, rawHigh, made2, made3);
+  const __m128i steps01 = _mm_packus_epi16(made0, made1);  // first 0, second 0, first 1, second 1
+  const __m128i steps23 = _mm_packus_epi16(made2, made3);
+  second = _mm_castps_si128(
+      _mm_shuffle_ps(_mm_castsi128_ps(steps01), _mm_castsi128_ps(steps23), _MM_SHUFFLE(3, 1, 3, 1)));
+  return _mm_castps_si128(
+      _mm_shuffle_ps(_mm_castsi128_ps(steps01), _mm_castsi128_ps(steps23), _MM_SHUFFLE(2, 0, 2, 0)));
+}
+
+// Both rows but the second's last pixels; returns the first of those. The
+// second row is two groups behind, so that the first row's pixels it takes
+// as its row above were made an iteration before (not at the end of the
+// last one: the chain through both rows would then run through making the
+// bounds).
+template <class Steps>
+SNAPLARK_SSE41_SHARED std::size_t PaethRowsBy4(const std::uint8_t* raw, const TColor32* above, TColor32* out,
+                                               const std::uint8_t* nextRaw, TColor32* nextOut,
+                                               std::size_t width, std::size_t readable) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i left = zero;      // a for both rows, 16 bits a channel
+  __m128i upBefore = zero;  // the first row's b of the group before
+  // The first row's groups made one, two and three iterations before (zeros
+  // before the row starts), the second row's b and c.
+  __m128i made1 = zero, made2 = zero, made3 = zero;
+  std::size_t x = 0;
+  for (; FourFit(x, width, readable); x += 4) {
+    const __m128i b = Load4(above + x);
+    const __m128i c = _mm_alignr_epi8(b, upBefore, 12);
+    upBefore = b;
+    // The second row's group x - 8; until there is one its half is made of
+    // zeros, and stays 0 (b = c = 0 takes a, which is 0, plus a raw 0).
+    const bool second = x >= 8;
+    const __m128i rawSecond = second ? RawPixels4(nextRaw + 3 * (x - 8)) : zero;
+    __m128i madeSecond;
+    const __m128i madeFirst = PaethGroupOfTwoRows<Steps>(
+        left, RawPixels4(raw + 3 * x), b, c, rawSecond, made2, _mm_alignr_epi8(made2, made3, 12), madeSecond);
+    Store4(out + x, madeFirst);
+    if (second) Store4(nextOut + x - 8, madeSecond);
+    made3 = made2;
+    made2 = made1;
+    made1 = madeFirst;
+  }
+  // The first row's last pixels, then the second row's last two groups
+  // beside nothing of the first (the first row's bytes are all read by then).
+  PaethFrom(raw, above, out, x, width);
+  __m128i madeSecond;
+  if (x >= 8) {
+    PaethGroupOfTwoRows<Steps>(left, zero, zero, zero, RawPixels4(nextRaw + 3 * (x - 8)), made2,
+                               _mm_alignr_epi8(made2, made3, 12), madeSecond);
+    Store4(nextOut + x - 8, madeSecond);
+  }
+  made3 = made2;
+  made2 = made1;
+  if (x >= 4) {
+    PaethGroupOfTwoRows<Steps>(left, zero, zero, zero, RawPixels4(nextRaw + 3 * (x - 4)), made2,
+                               _mm_alignr_epi8(made2, made3, 12), madeSecond);
+    Store4(nextOut + x - 4, madeSecond);
+  }
+  return x;
+}
+
 SNAPLARK_ROW_ENTRY("sse4.1")
 void NoneSse41(const std::uint8_t* raw, const TColor32*, TColor32* out, std::size_t width,
                std::size_t readable) {
@@ -415,8 +533,8 @@ void UpSse41(const std::uint8_t* raw, const TColor32* above, TColor32* out, std:
   UpFrom(raw, above, out, UpBy4(raw, above, out, 0, width, readable), width);
 }
 SNAPLARK_ROW_ENTRY("sse4.1")
-void AverageSse41(const std::uint8_t* raw, const TColor32* above, TColor32* out,
-                  std::size_t width, std::size_t readable) {
+void AverageSse41(const std::uint8_t* raw, const TColor32* above, TColor32* out, std::size_t width,
+                  std::size_t readable) {
   AverageFrom(raw, above, out, AverageBy4(raw, above, out, width, readable), width);
 }
 SNAPLARK_ROW_ENTRY("sse4.1")
@@ -425,15 +543,25 @@ void PaethSse41(const std::uint8_t* raw, const TColor32* above, TColor32* out, s
   PaethFrom(raw, above, out, PaethBy4(raw, above, out, width, readable), width);
 }
 
-constexpr RowFunctions kSse41Rows = {{NoneSse41, SubSse41, UpSse41, AverageSse41, PaethSse41}};
+SNAPLARK_ROW_ENTRY("sse4.1")
+__attribute__((flatten)) void PaethRowsSse41(const std::uint8_t* raw, const TColor32* above, TColor32* out,
+                                             const std::uint8_t* nextRaw, TColor32* nextOut,
+                                             std::size_t width, std::size_t readable) {
+  const std::size_t x = PaethRowsBy4<PaethStepsSse41>(raw, above, out, nextRaw, nextOut, width, readable);
+  PaethFrom(nextRaw, out, nextOut, x, width);
+}
+
+constexpr RowFunctions kSse41Rows = {{NoneSse41, SubSse41, UpSse41, AverageSse41, PaethSse41},
+                                     PaethRowsSse41};
 
 // AVX2: None and Up eight pixels at a time (each 128-bit half shuffled on its
 // own, from 16-byte loads 12 bytes apart); the chained filters as SSE4.1.
 #define SNAPLARK_AVX2 __attribute__((target("avx2"), always_inline)) inline
+#define SNAPLARK_AVX2_SHARED __attribute__((target("avx2"))) inline
 
 SNAPLARK_AVX2 __m256i RawPixels8(const std::uint8_t* p) {
-  const __m256i order = _mm256_setr_epi8(2, 1, 0, -128, 5, 4, 3, -128, 8, 7, 6, -128, 11, 10, 9, -128,
-                                         2, 1, 0, -128, 5, 4, 3, -128, 8, 7, 6, -128, 11, 10, 9, -128);
+  const __m256i order = _mm256_setr_epi8(2, 1, 0, -128, 5, 4, 3, -128, 8, 7, 6, -128, 11, 10, 9, -128, 2, 1,
+                                         0, -128, 5, 4, 3, -128, 8, 7, 6, -128, 11, 10, 9, -128);
   const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12));
   return _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1), order);
@@ -471,24 +599,20 @@ void AverageAvx2(const std::uint8_t* raw, const TColor32* above, TColor32* out, 
                  std::size_t readable) {
   AverageFrom(raw, above, out, AverageBy4(raw, above, out, width, readable), width);
 }
-// Paeth as PaethBy4, the bounds made for four pixels at once.
-SNAPLARK_AVX2 void MakePaethBounds(const std::uint8_t* raw, __m128i b, __m128i c, PaethBounds& first,
-                                   PaethBounds& second, __m256i& raw16) {
-  const __m128i r = RawPixels4(raw);
-  const __m256i rawPlusB = _mm256_cvtepu8_epi16(_mm_add_epi8(r, b));
-  const __m256i rawPlusC = _mm256_cvtepu8_epi16(_mm_add_epi8(r, c));
-  const __m256i b16 = _mm256_cvtepu8_epi16(b), c16 = _mm256_cvtepu8_epi16(c);
-  const __m256i d = _mm256_sub_epi16(b16, c16);
+// The Paeth bounds of two pixels' (or steps') worth of channels, the first's
+// in the low 128 bits.
+SNAPLARK_AVX2 void MakePaethBounds(__m256i b, __m256i c, __m256i rawPlusB, __m256i rawPlusC,
+                                   PaethBounds& first, PaethBounds& second) {
+  const __m256i d = _mm256_sub_epi16(b, c);
   const __m256i bBelowC = _mm256_srai_epi16(d, 15);
-  const __m256i twoCMinusB = _mm256_sub_epi16(c16, d);
+  const __m256i twoCMinusB = _mm256_sub_epi16(c, d);
   const __m256i farBound = _mm256_sub_epi16(twoCMinusB, d);
-  const __m256i low = _mm256_min_epi16(b16, farBound), high = _mm256_max_epi16(b16, farBound);
-  const __m256i span = _mm256_subs_epi16(
-      _mm256_sub_epi16(_mm256_sub_epi16(high, low), _mm256_set1_epi16(2)), _mm256_set1_epi16(0x7FFF));
+  const __m256i low = _mm256_min_epi16(b, farBound), high = _mm256_max_epi16(b, farBound);
+  const __m256i span = _mm256_subs_epi16(_mm256_sub_epi16(_mm256_sub_epi16(high, low), _mm256_set1_epi16(2)),
+                                         _mm256_set1_epi16(0x7FFF));
   const __m256i half = _mm256_srai_epi16(
-      _mm256_add_epi16(_mm256_add_epi16(twoCMinusB, c16), _mm256_xor_si256(bBelowC, _mm256_set1_epi32(-1))),
-      1);
-  const __m256i offset = _mm256_sub_epi16(_mm256_set1_epi16(0x7FFF), low);
+      _mm256_add_epi16(_mm256_add_epi16(twoCMinusB, c), _mm256_xor_si256(bBelowC, _mm256_set1_epi32(-1))), 1);
+  const __m256i offset = _mm256_xor_si256(low, _mm256_set1_epi16(0x7FFF));
   const __m256i farSide = _mm256_blendv_epi8(rawPlusB, rawPlusC, bBelowC);
   const __m256i nearSide = _mm256_blendv_epi8(rawPlusC, rawPlusB, bBelowC);
   first = {_mm256_castsi256_si128(offset), _mm256_castsi256_si128(span), _mm256_castsi256_si128(half),
@@ -496,7 +620,6 @@ SNAPLARK_AVX2 void MakePaethBounds(const std::uint8_t* raw, __m128i b, __m128i c
   second = {_mm256_extracti128_si256(offset, 1), _mm256_extracti128_si256(span, 1),
             _mm256_extracti128_si256(half, 1), _mm256_extracti128_si256(farSide, 1),
             _mm256_extracti128_si256(nearSide, 1)};
-  raw16 = _mm256_cvtepu8_epi16(r);
 }
 
 SNAPLARK_ROW_ENTRY("avx2")
@@ -509,9 +632,12 @@ void PaethAvx2(const std::uint8_t* raw, const TColor32* above, TColor32* out, st
     const __m128i b = Load4(above + x);
     const __m128i c = _mm_alignr_epi8(b, upBefore, 12);
     upBefore = b;
+    const __m128i r = RawPixels4(raw + 3 * x);
     PaethBounds first, second;
-    __m256i raw16;
-    MakePaethBounds(raw + 3 * x, b, c, first, second, raw16);
+    MakePaethBounds(_mm256_cvtepu8_epi16(b), _mm256_cvtepu8_epi16(c),
+                    _mm256_cvtepu8_epi16(_mm_add_epi8(r, b)), _mm256_cvtepu8_epi16(_mm_add_epi8(r, c)), first,
+                    second);
+    const __m256i raw16 = _mm256_cvtepu8_epi16(r);
     const __m128i p01 = PaethPair(left, first, _mm256_castsi256_si128(raw16));
     const __m128i p23 = PaethPair(left, second, _mm256_extracti128_si256(raw16, 1));
     Store4(out + x, _mm_packus_epi16(p01, p23));
@@ -519,7 +645,29 @@ void PaethAvx2(const std::uint8_t* raw, const TColor32* above, TColor32* out, st
   PaethFrom(raw, above, out, x, width);
 }
 
-constexpr RowFunctions kAvx2Rows = {{NoneAvx2, SubAvx2, UpAvx2, AverageAvx2, PaethAvx2}};
+// The two rows' steps with the bounds of two steps made at once.
+struct PaethStepsAvx2 {
+  SNAPLARK_AVX2_SHARED static void TwoSteps(__m128i& left, __m128i b, __m128i c, __m128i raw, __m128i& made0,
+                                            __m128i& made1) {
+    PaethBounds step0, step1;
+    MakePaethBounds(_mm256_cvtepu8_epi16(b), _mm256_cvtepu8_epi16(c),
+                    _mm256_cvtepu8_epi16(_mm_add_epi8(raw, b)), _mm256_cvtepu8_epi16(_mm_add_epi8(raw, c)),
+                    step0, step1);
+    const __m256i raw16 = _mm256_cvtepu8_epi16(raw);
+    made0 = left = PaethStep(left, step0, _mm256_castsi256_si128(raw16));
+    made1 = left = PaethStep(left, step1, _mm256_extracti128_si256(raw16, 1));
+  }
+};
+
+SNAPLARK_ROW_ENTRY("avx2")
+__attribute__((flatten)) void PaethRowsAvx2(const std::uint8_t* raw, const TColor32* above, TColor32* out,
+                                            const std::uint8_t* nextRaw, TColor32* nextOut, std::size_t width,
+                                            std::size_t readable) {
+  const std::size_t x = PaethRowsBy4<PaethStepsAvx2>(raw, above, out, nextRaw, nextOut, width, readable);
+  PaethFrom(nextRaw, out, nextOut, x, width);
+}
+
+constexpr RowFunctions kAvx2Rows = {{NoneAvx2, SubAvx2, UpAvx2, AverageAvx2, PaethAvx2}, PaethRowsAvx2};
 #endif
 
 bool Runs(PngRowCode code) {
@@ -564,8 +712,7 @@ const RowFunctions& RowsFor(PngRowCode code) {
 bool DecodeStream(const std::uint8_t* stream, std::size_t streamBytes, const Header& header,
                   const RowFunctions& rows, TBitmap& picture);
 
-bool DecodeBytes(const std::uint8_t* data, std::size_t size, TBitmap& picture,
-                 const RowFunctions& rows) {
+bool DecodeBytes(const std::uint8_t* data, std::size_t size, TBitmap& picture, const RowFunctions& rows) {
   if (size == 0 || size > kLargestPictureBytes) return false;
   // The stream is gathered straight out of the caller's bytes.
   LargeArray<std::uint8_t> stream(size);
@@ -599,6 +746,10 @@ bool DecodeRgbPngQuickly(const std::uint8_t* data, std::size_t size, TBitmap& pi
 
 namespace {
 
+// Two Paeth rows are undone together only this many rows or more from the
+// bottom (see below).
+constexpr std::size_t kPaethRowsLeft = 5;
+
 bool DecodeStream(const std::uint8_t* stream, std::size_t streamBytes, const Header& header,
                   const RowFunctions& rows, TBitmap& picture) {
   const std::size_t width = header.width, height = header.height;
@@ -629,6 +780,24 @@ bool DecodeStream(const std::uint8_t* stream, std::size_t streamBytes, const Hea
     const std::uint8_t filter = raw[0];
     if (filter > 4) return false;
     TColor32* out = picture.Pixels().ScanLine(static_cast<std::int32_t>(y));
+    std::uint8_t* nextRaw = raw + rowBytes + 1;
+    if (filter == 4 && y + kPaethRowsLeft <= height && nextRaw[0] == 4) {
+      // Two Paeth rows at once, the second eight pixels behind the first:
+      // its pixels to x - 5 are written while the first row's raw bytes
+      // from pixel x + 4 on are still to be read (x <= w - 4; the second
+      // row's last eight pixels come after the first row is done). Row
+      // y + 1's pixels start 4 * w bytes past row y's and raw row y
+      // (h - y) * (w - 1) bytes past row y's pixels, so that takes
+      // 4 * w + 4 * (x - 4) <= (h - y) * (w - 1) + 1 + 3 * (x + 4), which
+      // for every x <= w - 4 holds when h - y >= 5.
+      TColor32* nextOut = out + width;
+      rows.paethRows(raw + 1, above, out, nextRaw + 1, nextOut, width,
+                     static_cast<std::size_t>(rawEnd - (nextRaw + 1)));
+      above = nextOut;
+      ++y;
+      raw = nextRaw;
+      continue;
+    }
     rows.byFilter[filter](raw + 1, above, out, width, static_cast<std::size_t>(rawEnd - (raw + 1)));
     above = out;
   }

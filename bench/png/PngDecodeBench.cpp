@@ -39,8 +39,9 @@ Bytes SavedWithFilter(const TBitmap& picture, int filter) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   png_set_write_fn(png, &out, AppendToBytes, nullptr);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.Width()), static_cast<png_uint_32>(picture.Height()), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.Width()),
+               static_cast<png_uint_32>(picture.Height()), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, filter);
   png_set_compression_level(png, 1);
   png_write_info(png, info);
@@ -69,10 +70,13 @@ const std::map<std::string, Bytes>& Files() {
     TBitmap photo;
     const Bytes& photoFile = made["photo_cups_1080"];
     if (ReadPlainPngWithLibpng(photoFile.data(), photoFile.size(), photo) == PngResult::kRead) {
-      const std::pair<const char*, int> filters[] = {{"none", PNG_FILTER_NONE}, {"sub", PNG_FILTER_SUB},
-                                                     {"up", PNG_FILTER_UP},     {"average", PNG_FILTER_AVG},
+      const std::pair<const char*, int> filters[] = {{"none", PNG_FILTER_NONE},
+                                                     {"sub", PNG_FILTER_SUB},
+                                                     {"up", PNG_FILTER_UP},
+                                                     {"average", PNG_FILTER_AVG},
                                                      {"paeth", PNG_FILTER_PAETH}};
-      for (const auto& [filter, flag] : filters) made[std::string("photo_") + filter] = SavedWithFilter(photo, flag);
+      for (const auto& [filter, flag] : filters)
+        made[std::string("photo_") + filter] = SavedWithFilter(photo, flag);
     }
     return made;
   }();
@@ -110,8 +114,10 @@ void BM_Libpng(benchmark::State& state, const std::string& name) {
 
 int main(int argc, char** argv) {
   using namespace snaplark;
-  const std::pair<const char*, PngRowCode> codes[] = {
-      {"best", PngRowCode::kBest}, {"portable", PngRowCode::kPortable}, {"sse41", PngRowCode::kSse41}, {"avx2", PngRowCode::kAvx2}};
+  const std::pair<const char*, PngRowCode> codes[] = {{"best", PngRowCode::kBest},
+                                                      {"portable", PngRowCode::kPortable},
+                                                      {"sse41", PngRowCode::kSse41},
+                                                      {"avx2", PngRowCode::kAvx2}};
   if (HaveQuickPngDecoder()) {
     for (const auto& [name, bytes] : Files()) {
       if (bytes.empty()) continue;
@@ -120,7 +126,8 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("Quick/" + name + "/" + codeName).c_str(), BM_Quick, name, code)
             ->Unit(benchmark::kMillisecond);
       }
-      benchmark::RegisterBenchmark(("Libpng/" + name).c_str(), BM_Libpng, name)->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("Libpng/" + name).c_str(), BM_Libpng, name)
+          ->Unit(benchmark::kMillisecond);
     }
   }
   benchmark::Initialize(&argc, argv);

@@ -61,7 +61,8 @@ void WritePng(const std::string& fileName, int width, int height, const PngKind&
 // The row codes this machine runs, to check each against libpng.
 std::vector<PngRowCode> RowCodesHere() {
   std::vector<PngRowCode> codes;
-  for (const PngRowCode code : {PngRowCode::kBest, PngRowCode::kPortable, PngRowCode::kSse41, PngRowCode::kAvx2})
+  for (const PngRowCode code :
+       {PngRowCode::kBest, PngRowCode::kPortable, PngRowCode::kSse41, PngRowCode::kAvx2})
     if (CanRunPngRowCode(code)) codes.push_back(code);
   return codes;
 }
@@ -75,7 +76,8 @@ void PutChunk(std::vector<std::uint8_t>& out, const char* type, const std::vecto
   const std::size_t start = out.size();
   out.insert(out.end(), type, type + 4);
   out.insert(out.end(), data.begin(), data.end());
-  PutBigEndian32(out, static_cast<std::uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
+  PutBigEndian32(
+      out, static_cast<std::uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
 }
 
 int PaethPredictor(int a, int b, int c) {
@@ -88,7 +90,8 @@ int PaethPredictor(int a, int b, int c) {
 // than by libpng so that every filter type comes where it is asked for. The
 // bytes are a mixture of noise, 0s, 255s, stripes and ramps, so that Paeth's
 // choices and ties and the averages' carries all come up.
-std::vector<std::uint8_t> MakeRgbPng(std::uint32_t width, std::uint32_t height, const std::vector<int>& rowFilters) {
+std::vector<std::uint8_t> MakeRgbPng(std::uint32_t width, std::uint32_t height,
+                                     const std::vector<int>& rowFilters) {
   const std::size_t rowBytes = 3 * std::size_t{width};
   std::vector<std::uint8_t> above(rowBytes, 0), row(rowBytes), filtered;
   std::uint32_t noise = 12345;
@@ -96,27 +99,31 @@ std::vector<std::uint8_t> MakeRgbPng(std::uint32_t width, std::uint32_t height, 
     for (std::size_t i = 0; i < rowBytes; ++i) {
       noise = noise * 1103515245u + 12345u;
       const std::size_t x = i / 3;
-      switch ((x / 2 + y) % 6) {
-        case 0: row[i] = static_cast<std::uint8_t>(noise >> 23); break;
-        case 1: row[i] = 0; break;
-        case 2: row[i] = 255; break;
-        case 3: row[i] = (x + y) % 2 != 0 ? 255 : 0; break;
-        case 4: row[i] = static_cast<std::uint8_t>(x * 7 + y * 3 + i % 3 * 50); break;
-        default: row[i] = static_cast<std::uint8_t>(above[i] + (noise >> 30)); break;  // near the row above
-      }
+      const std::uint8_t kinds[] = {
+          static_cast<std::uint8_t>(noise >> 23),                         // noise
+          0, 255, static_cast<std::uint8_t>((x + y) % 2 != 0 ? 255 : 0),  // 0s, 255s, stripes
+          static_cast<std::uint8_t>(x * 7 + y * 3 + i % 3 * 50),          // a ramp
+          static_cast<std::uint8_t>(above[i] + (noise >> 30))};           // near the row above
+      row[i] = kinds[(x / 2 + y) % 6];
     }
     const int filter = rowFilters[y % rowFilters.size()];
     filtered.push_back(static_cast<std::uint8_t>(filter));
     for (std::size_t i = 0; i < rowBytes; ++i) {
       const int a = i >= 3 ? row[i - 3] : 0, b = above[i], c = i >= 3 ? above[i - 3] : 0;
-      const int predictor = filter == 1 ? a : filter == 2 ? b : filter == 3 ? (a + b) / 2 : filter == 4 ? PaethPredictor(a, b, c) : 0;
+      const int predictor = filter == 1   ? a
+                            : filter == 2 ? b
+                            : filter == 3 ? (a + b) / 2
+                            : filter == 4 ? PaethPredictor(a, b, c)
+                                          : 0;
       filtered.push_back(static_cast<std::uint8_t>(row[i] - predictor));
     }
     above = row;
   }
   std::vector<std::uint8_t> compressed(compressBound(static_cast<uLong>(filtered.size())));
   uLongf compressedSize = static_cast<uLongf>(compressed.size());
-  EXPECT_EQ(compress2(compressed.data(), &compressedSize, filtered.data(), static_cast<uLong>(filtered.size()), 6), Z_OK);
+  EXPECT_EQ(
+      compress2(compressed.data(), &compressedSize, filtered.data(), static_cast<uLong>(filtered.size()), 6),
+      Z_OK);
   compressed.resize(compressedSize);
 
   std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -127,8 +134,10 @@ std::vector<std::uint8_t> MakeRgbPng(std::uint32_t width, std::uint32_t height, 
   PutChunk(png, "IHDR", header);
   // Two IDAT chunks, when there is enough to split, to be gathered.
   const std::size_t half = compressed.size() / 2;
-  PutChunk(png, "IDAT", std::vector<std::uint8_t>(compressed.begin(), compressed.begin() + static_cast<long>(half)));
-  PutChunk(png, "IDAT", std::vector<std::uint8_t>(compressed.begin() + static_cast<long>(half), compressed.end()));
+  PutChunk(png, "IDAT",
+           std::vector<std::uint8_t>(compressed.begin(), compressed.begin() + static_cast<long>(half)));
+  PutChunk(png, "IDAT",
+           std::vector<std::uint8_t>(compressed.begin() + static_cast<long>(half), compressed.end()));
   PutChunk(png, "IEND", {});
   return png;
 }
@@ -139,7 +148,8 @@ void ExpectQuickAsLibpng(const std::vector<std::uint8_t>& png, const std::string
   ASSERT_EQ(ReadPlainPngWithLibpng(png.data(), png.size(), reference), PngResult::kRead) << what;
   for (const PngRowCode code : RowCodesHere()) {
     TBitmap quick;
-    ASSERT_TRUE(DecodeRgbPngQuickly(png.data(), png.size(), quick, code)) << what << " code " << static_cast<int>(code);
+    ASSERT_TRUE(DecodeRgbPngQuickly(png.data(), png.size(), quick, code))
+        << what << " code " << static_cast<int>(code);
     EXPECT_EQ(quick.PixelFormat(), TPixelFormat::pfDevice);
     EXPECT_TRUE(quick.Pixels() == reference.Pixels()) << what << " code " << static_cast<int>(code);
   }
@@ -176,12 +186,8 @@ TEST(PngQuickDecoder, GivesLibpngsPixelsForEachFilterRowByRow) {
     std::vector<int> rowFilters;  // row y's filter is rowFilters[y % size]
   };
   const FilterCase cases[] = {
-      {"none", {0}},
-      {"sub", {1}},
-      {"up", {2}},
-      {"average", {3}},
-      {"paeth", {4}},
-      {"mixed", {4, 1, 3, 2, 0, 4, 4, 3, 3, 1, 2, 2, 0, 0, 1}},
+      {"none", {0}},    {"sub", {1}},   {"up", {2}},
+      {"average", {3}}, {"paeth", {4}}, {"mixed", {4, 1, 3, 2, 0, 4, 4, 3, 3, 1, 2, 2, 0, 0, 1}},
   };
   for (const FilterCase& c : cases) {
     for (const std::uint32_t width : {1u, 2u, 3u, 5u, 7u, 8u, 9u, 16u, 17u, 33u, 100u}) {
