@@ -1,6 +1,7 @@
 #include "cli/PngQuickDecoder.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -158,12 +159,15 @@ constexpr TColor32 AverageBytes(TColor32 x, TColor32 y) { return (x & y) + (((x 
 
 // The Paeth filter: each byte predicted from the one to the left (a), above
 // (b) and above-left (c) by whichever is nearest to a + b - c, ties to a, then b.
+// Without branches, which the bytes of a photo would mispredict half the time.
 constexpr std::uint32_t PaethChannel(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
   const int ia = static_cast<int>(a), ib = static_cast<int>(b), ic = static_cast<int>(c);
-  const int pa = ib > ic ? ib - ic : ic - ib;                                 // |p - a| with p = a + b - c
-  const int pb = ia > ic ? ia - ic : ic - ia;                                 // |p - b|
-  const int pc = ia + ib - 2 * ic < 0 ? 2 * ic - ia - ib : ia + ib - 2 * ic;  // |p - c|
-  return (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+  const int pa = std::abs(ib - ic);           // |p - a| with p = a + b - c
+  const int pb = std::abs(ia - ic);           // |p - b|
+  const int pc = std::abs(ia + ib - 2 * ic);  // |p - c|
+  const std::uint32_t notA = 0u - static_cast<std::uint32_t>((pa > pb) | (pa > pc));
+  const std::uint32_t takeC = 0u - static_cast<std::uint32_t>(pb > pc);
+  return (a & ~notA) | (((b & ~takeC) | (c & takeC)) & notA);
 }
 
 constexpr TColor32 PaethPixel(TColor32 a, TColor32 b, TColor32 c) {
@@ -221,7 +225,6 @@ void PaethPortable(const std::uint8_t* raw, const TColor32* above, TColor32* out
   PaethFrom(raw, above, out, 0, width);
 }
 
-// The row functions by filter type (0 None, 1 Sub, 2 Up, 3 Average, 4 Paeth).
 // Two Paeth rows one after the other: the first (raw, above, out) as a
 // RowFunction's row, the second (nextRaw, nextOut) with out above it;
 // readable counts from nextRaw.
@@ -229,6 +232,8 @@ using PaethRowsFunction = void (*)(const std::uint8_t* raw, const TColor32* abov
                                    const std::uint8_t* nextRaw, TColor32* nextOut, std::size_t width,
                                    std::size_t readable);
 
+// The row functions by filter type (0 None, 1 Sub, 2 Up, 3 Average, 4
+// Paeth), and for two Paeth rows.
 struct RowFunctions {
   RowFunction byFilter[5];
   PaethRowsFunction paethRows;
@@ -380,12 +385,15 @@ SNAPLARK_SSE41 __m128i PaethStep(__m128i left, const PaethBounds& p, __m128i raw
 }
 
 // Two pixels, the bounds and raw bytes of the first in the low half, of the
-// second in the high half; left in the low half, and made the second.
+// second in the high half; left in the low half, and made the second. The
+// second pixel's values are moved down off the chain.
 SNAPLARK_SSE41 __m128i PaethPair(__m128i& left, const PaethBounds& p, __m128i raw) {
   const __m128i first = PaethStep(left, p, raw);
-  const __m128i second = PaethStep(_mm_unpacklo_epi64(first, first), p, raw);
-  left = _mm_unpackhi_epi64(second, second);
-  return _mm_blend_epi16(first, second, 0xF0);
+  const PaethBounds upper = {_mm_unpackhi_epi64(p.offset, p.offset), _mm_unpackhi_epi64(p.span, p.span),
+                             _mm_unpackhi_epi64(p.half, p.half), _mm_unpackhi_epi64(p.farSide, p.farSide),
+                             _mm_unpackhi_epi64(p.nearSide, p.nearSide)};
+  left = PaethStep(first, upper, _mm_unpackhi_epi64(raw, raw));
+  return _mm_unpacklo_epi64(first, left);
 }
 
 SNAPLARK_SSE41 std::size_t PaethBy4(const std::uint8_t* raw, const TColor32* above, TColor32* out,
