@@ -178,7 +178,9 @@ TEST(PngQuickDecoder, GivesLibpngsPixelsForEveryFilterAndWidth) {
 }
 
 // Every filter alone and mixed from row to row, at widths around the vector
-// code's groups of 4 and 8 pixels (and its tails), one row high and more.
+// code's groups of 4 and 8 pixels (and its tails), one row high and more:
+// Paeth rows in pairs as well (undone together when five or more rows from
+// the bottom), for the rows are made in place over the inflated bytes.
 TEST(PngQuickDecoder, GivesLibpngsPixelsForEachFilterRowByRow) {
   if (!HaveQuickPngDecoder()) GTEST_SKIP() << "built without libdeflate";
   struct FilterCase {
@@ -190,7 +192,7 @@ TEST(PngQuickDecoder, GivesLibpngsPixelsForEachFilterRowByRow) {
       {"average", {3}}, {"paeth", {4}}, {"mixed", {4, 1, 3, 2, 0, 4, 4, 3, 3, 1, 2, 2, 0, 0, 1}},
   };
   for (const FilterCase& c : cases) {
-    for (const std::uint32_t width : {1u, 2u, 3u, 5u, 7u, 8u, 9u, 16u, 17u, 33u, 100u}) {
+    for (const std::uint32_t width : {1u, 2u, 3u, 5u, 7u, 8u, 9u, 16u, 17u, 33u, 100u, 1000u}) {
       for (const std::uint32_t height : {1u, 2u, 16u}) {
         ExpectQuickAsLibpng(MakeRgbPng(width, height, c.rowFilters),
                             std::string(c.name) + " " + std::to_string(width) + "x" + std::to_string(height));
