@@ -225,19 +225,25 @@ void PaethPortable(const std::uint8_t* raw, const TColor32* above, TColor32* out
   PaethFrom(raw, above, out, 0, width);
 }
 
-// Two Paeth rows one after the other: the first (raw, above, out) as a
-// RowFunction's row, the second (nextRaw, nextOut) with out above it;
+// Two rows of one filter one after the other: the first (raw, above, out)
+// as a RowFunction's row, the second (nextRaw, nextOut) with out above it;
 // readable counts from nextRaw.
-using PaethRowsFunction = void (*)(const std::uint8_t* raw, const TColor32* above, TColor32* out,
-                                   const std::uint8_t* nextRaw, TColor32* nextOut, std::size_t width,
-                                   std::size_t readable);
+using RowsFunction = void (*)(const std::uint8_t* raw, const TColor32* above, TColor32* out,
+                              const std::uint8_t* nextRaw, TColor32* nextOut, std::size_t width,
+                              std::size_t readable);
 
 // The row functions by filter type (0 None, 1 Sub, 2 Up, 3 Average, 4
-// Paeth), and for two Paeth rows.
+// Paeth), and for two Average or two Paeth rows.
 struct RowFunctions {
   RowFunction byFilter[5];
-  PaethRowsFunction paethRows;
+  RowsFunction averageRows, paethRows;
 };
+
+void AverageRowsPortable(const std::uint8_t* raw, const TColor32* above, TColor32* out,
+                         const std::uint8_t* nextRaw, TColor32* nextOut, std::size_t width, std::size_t) {
+  AverageFrom(raw, above, out, 0, width);
+  AverageFrom(nextRaw, out, nextOut, 0, width);
+}
 
 void PaethRowsPortable(const std::uint8_t* raw, const TColor32* above, TColor32* out,
                        const std::uint8_t* nextRaw, TColor32* nextOut, std::size_t width, std::size_t) {
@@ -246,7 +252,9 @@ void PaethRowsPortable(const std::uint8_t* raw, const TColor32* above, TColor32*
 }
 
 constexpr RowFunctions kPortableRows = {
-    {NonePortable, SubPortable, UpPortable, AveragePortable, PaethPortable}, PaethRowsPortable};
+    {NonePortable, SubPortable, UpPortable, AveragePortable, PaethPortable},
+    AverageRowsPortable,
+    PaethRowsPortable};
 
 #if defined(__x86_64__) || defined(__i386__)
 // SSE4.1 (with SSSE3's byte shuffle) and AVX2, chosen at run time: the build
@@ -332,6 +340,62 @@ SNAPLARK_SSE41 std::size_t AverageBy4(const std::uint8_t* raw, const TColor32* a
     const __m128i made = _mm_unpacklo_epi64(_mm_unpacklo_epi32(n0, n1), _mm_unpacklo_epi32(n2, n3));
     Store4(out + x, _mm_xor_si128(made, ones));
     notLeft = n3;
+  }
+  return x;
+}
+
+// Two Average rows at once, as two Paeth rows below: in each step the first
+// row's pixel in the lowest 32 bits, the second row's, eight pixels behind,
+// in the next, whose row above (complemented) is the first row's groups made
+// two iterations before. See DecodeStream for why the second row may be
+// written while the first row's raw bytes are still being read.
+SNAPLARK_SSE41 __m128i AverageFourSteps(__m128i& notLeft, __m128i raw, __m128i notUp, __m128i rawSecond,
+                                        __m128i notUpSecond, __m128i& notMadeSecond) {
+  const __m128i raw01 = _mm_unpacklo_epi32(raw, rawSecond), raw23 = _mm_unpackhi_epi32(raw, rawSecond);
+  const __m128i up01 = _mm_unpacklo_epi32(notUp, notUpSecond), up23 = _mm_unpackhi_epi32(notUp, notUpSecond);
+  const __m128i n0 = _mm_sub_epi8(_mm_avg_epu8(notLeft, up01), raw01);
+  const __m128i n1 = _mm_sub_epi8(_mm_avg_epu8(n0, _mm_srli_si128(up01, 8)), _mm_srli_si128(raw01, 8));
+  const __m128i n2 = _mm_sub_epi8(_mm_avg_epu8(n1, up23), raw23);
+  notLeft = _mm_sub_epi8(_mm_avg_epu8(n2, _mm_srli_si128(up23, 8)), _mm_srli_si128(raw23, 8));
+  const __m128i steps01 = _mm_unpacklo_epi32(n0, n1);  // first 0, first 1, second 0, second 1
+  const __m128i steps23 = _mm_unpacklo_epi32(n2, notLeft);
+  notMadeSecond = _mm_unpackhi_epi64(steps01, steps23);
+  return _mm_unpacklo_epi64(steps01, steps23);
+}
+
+SNAPLARK_SSE41 std::size_t AverageRowsBy4(const std::uint8_t* raw, const TColor32* above, TColor32* out,
+                                          const std::uint8_t* nextRaw, TColor32* nextOut, std::size_t width,
+                                          std::size_t readable) {
+  const __m128i ones = _mm_set1_epi32(-1), zero = _mm_setzero_si128();
+  __m128i notLeft = ones;  // ~a of both rows, 0 before each row starts
+  // The first row's groups made one and two iterations before, complemented
+  // (~0 before the row starts): the second row's ~b.
+  __m128i notMade1 = ones, notMade2 = ones;
+  std::size_t x = 0;
+  for (; FourFit(x, width, readable); x += 4) {
+    // The second row's group x - 8; until there is one its half is made of
+    // a raw 0 under a 0 and stays 0.
+    const bool second = x >= 8;
+    const __m128i rawSecond = second ? RawPixels4(nextRaw + 3 * (x - 8)) : zero;
+    __m128i notMadeSecond;
+    const __m128i notMade =
+        AverageFourSteps(notLeft, RawPixels4(raw + 3 * x), _mm_xor_si128(Load4(above + x), ones), rawSecond,
+                         notMade2, notMadeSecond);
+    Store4(out + x, _mm_xor_si128(notMade, ones));
+    if (second) Store4(nextOut + x - 8, _mm_xor_si128(notMadeSecond, ones));
+    notMade2 = notMade1;
+    notMade1 = notMade;
+  }
+  // The first row's last pixels, then the second row's last two groups.
+  AverageFrom(raw, above, out, x, width);
+  __m128i notMadeSecond;
+  if (x >= 8) {
+    AverageFourSteps(notLeft, zero, ones, RawPixels4(nextRaw + 3 * (x - 8)), notMade2, notMadeSecond);
+    Store4(nextOut + x - 8, _mm_xor_si128(notMadeSecond, ones));
+  }
+  if (x >= 4) {
+    AverageFourSteps(notLeft, zero, ones, RawPixels4(nextRaw + 3 * (x - 4)), notMade1, notMadeSecond);
+    Store4(nextOut + x - 4, _mm_xor_si128(notMadeSecond, ones));
   }
   return x;
 }
@@ -559,8 +623,16 @@ __attribute__((flatten)) void PaethRowsSse41(const std::uint8_t* raw, const TCol
   PaethFrom(nextRaw, out, nextOut, x, width);
 }
 
-constexpr RowFunctions kSse41Rows = {{NoneSse41, SubSse41, UpSse41, AverageSse41, PaethSse41},
-                                     PaethRowsSse41};
+SNAPLARK_ROW_ENTRY("sse4.1")
+void AverageRowsSse41(const std::uint8_t* raw, const TColor32* above, TColor32* out,
+                      const std::uint8_t* nextRaw, TColor32* nextOut, std::size_t width,
+                      std::size_t readable) {
+  AverageFrom(nextRaw, out, nextOut, AverageRowsBy4(raw, above, out, nextRaw, nextOut, width, readable),
+              width);
+}
+
+constexpr RowFunctions kSse41Rows = {
+    {NoneSse41, SubSse41, UpSse41, AverageSse41, PaethSse41}, AverageRowsSse41, PaethRowsSse41};
 
 // AVX2: None and Up eight pixels at a time (each 128-bit half shuffled on its
 // own, from 16-byte loads 12 bytes apart); the chained filters as SSE4.1.
@@ -675,7 +747,16 @@ __attribute__((flatten)) void PaethRowsAvx2(const std::uint8_t* raw, const TColo
   PaethFrom(nextRaw, out, nextOut, x, width);
 }
 
-constexpr RowFunctions kAvx2Rows = {{NoneAvx2, SubAvx2, UpAvx2, AverageAvx2, PaethAvx2}, PaethRowsAvx2};
+SNAPLARK_ROW_ENTRY("avx2")
+void AverageRowsAvx2(const std::uint8_t* raw, const TColor32* above, TColor32* out,
+                     const std::uint8_t* nextRaw, TColor32* nextOut, std::size_t width,
+                     std::size_t readable) {
+  AverageFrom(nextRaw, out, nextOut, AverageRowsBy4(raw, above, out, nextRaw, nextOut, width, readable),
+              width);
+}
+
+constexpr RowFunctions kAvx2Rows = {
+    {NoneAvx2, SubAvx2, UpAvx2, AverageAvx2, PaethAvx2}, AverageRowsAvx2, PaethRowsAvx2};
 #endif
 
 bool Runs(PngRowCode code) {
@@ -754,9 +835,9 @@ bool DecodeRgbPngQuickly(const std::uint8_t* data, std::size_t size, TBitmap& pi
 
 namespace {
 
-// Two Paeth rows are undone together only this many rows or more from the
-// bottom (see below).
-constexpr std::size_t kPaethRowsLeft = 5;
+// Two rows are undone together only this many rows or more from the bottom
+// (see below).
+constexpr std::size_t kRowPairLeft = 5;
 
 bool DecodeStream(const std::uint8_t* stream, std::size_t streamBytes, const Header& header,
                   const RowFunctions& rows, TBitmap& picture) {
@@ -789,18 +870,18 @@ bool DecodeStream(const std::uint8_t* stream, std::size_t streamBytes, const Hea
     if (filter > 4) return false;
     TColor32* out = picture.Pixels().ScanLine(static_cast<std::int32_t>(y));
     std::uint8_t* nextRaw = raw + rowBytes + 1;
-    if (filter == 4 && y + kPaethRowsLeft <= height && nextRaw[0] == 4) {
-      // Two Paeth rows at once, the second eight pixels behind the first:
-      // its pixels to x - 5 are written while the first row's raw bytes
-      // from pixel x + 4 on are still to be read (x <= w - 4; the second
-      // row's last eight pixels come after the first row is done). Row
-      // y + 1's pixels start 4 * w bytes past row y's and raw row y
-      // (h - y) * (w - 1) bytes past row y's pixels, so that takes
+    if ((filter == 3 || filter == 4) && y + kRowPairLeft <= height && nextRaw[0] == filter) {
+      // Two Average or two Paeth rows at once, the second eight pixels
+      // behind the first: its pixels to x - 5 are written while the first
+      // row's raw bytes from pixel x + 4 on are still to be read (x <= w - 4;
+      // the second row's last eight pixels come after the first row is
+      // done). Row y + 1's pixels start 4 * w bytes past row y's and raw row
+      // y (h - y) * (w - 1) bytes past row y's pixels, so that takes
       // 4 * w + 4 * (x - 4) <= (h - y) * (w - 1) + 1 + 3 * (x + 4), which
-      // for every x <= w - 4 holds when h - y >= 5.
+      // for every x <= w - 4 holds when h - y >= 5 (the tests fail at 4).
       TColor32* nextOut = out + width;
-      rows.paethRows(raw + 1, above, out, nextRaw + 1, nextOut, width,
-                     static_cast<std::size_t>(rawEnd - (nextRaw + 1)));
+      (filter == 3 ? rows.averageRows : rows.paethRows)(raw + 1, above, out, nextRaw + 1, nextOut, width,
+                                                        static_cast<std::size_t>(rawEnd - (nextRaw + 1)));
       above = nextOut;
       ++y;
       raw = nextRaw;
