@@ -10,9 +10,9 @@ namespace snaplark {
 // Decodes the PNG that screenshots are usually saved as (8-bit RGB, not
 // interlaced, no transparency) in one piece: the IDAT chunks gathered, the
 // zlib stream inflated by libdeflate into the tail of the picture's own
-// buffer, each row unfiltered and widened to B, G, R, 0 in place. The pixels
-// are those libpng gives. Returns false for any other kind of file and for
-// anything unusual or damaged (a bad CRC, missing or extra image data, an
+// buffer, each row unfiltered straight into B, G, R, 0 pixels in place. The
+// pixels are those libpng gives. Returns false for any other kind of file and
+// for anything unusual or damaged (a bad CRC, missing or extra image data, an
 // unknown critical chunk): libpng then reads the file as before. The picture
 // may have been resized when it returns false.
 bool DecodeRgbPngQuickly(const std::string& fileName, TBitmap& picture);
@@ -29,5 +29,15 @@ InPlacePngResult DecodeRgbPngQuicklyInPlace(std::uint8_t* data, std::size_t size
 
 // Whether this build has the quick decoder (libdeflate was found).
 bool HaveQuickPngDecoder();
+
+// The code that undoes the rows' filters: the best this processor runs
+// (kBest, what the functions above use), or one named, for the tests and
+// benchmarks to check and time each against the others.
+enum class PngRowCode { kBest, kPortable, kSse41, kAvx2 };
+// Whether this build and processor can run `code`.
+bool CanRunPngRowCode(PngRowCode code);
+// DecodeRgbPngQuickly with the rows undone by `code`; false as well when
+// CanRunPngRowCode(code) is false.
+bool DecodeRgbPngQuickly(const std::uint8_t* data, std::size_t size, TBitmap& picture, PngRowCode code);
 
 }  // namespace snaplark

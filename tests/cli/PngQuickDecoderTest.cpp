@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -56,7 +58,104 @@ void WritePng(const std::string& fileName, int width, int height, const PngKind&
   std::fclose(file);
 }
 
-// Decodes quickly; expects the very pixels libpng gives.
+// The row codes this machine runs, to check each against libpng.
+std::vector<PngRowCode> RowCodesHere() {
+  std::vector<PngRowCode> codes;
+  for (const PngRowCode code :
+       {PngRowCode::kBest, PngRowCode::kPortable, PngRowCode::kSse41, PngRowCode::kAvx2})
+    if (CanRunPngRowCode(code)) codes.push_back(code);
+  return codes;
+}
+
+void PutBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+void PutChunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& data) {
+  PutBigEndian32(out, static_cast<std::uint32_t>(data.size()));
+  const std::size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  PutBigEndian32(
+      out, static_cast<std::uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
+}
+
+int PaethPredictor(int a, int b, int c) {
+  const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+  return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
+
+// A width x height 8-bit RGB PNG whose row y is filtered with
+// rowFilters[y % size] by the PNG format's rules, written here rather
+// than by libpng so that every filter type comes where it is asked for. The
+// bytes are a mixture of noise, 0s, 255s, stripes and ramps, so that Paeth's
+// choices and ties and the averages' carries all come up.
+std::vector<std::uint8_t> MakeRgbPng(std::uint32_t width, std::uint32_t height,
+                                     const std::vector<int>& rowFilters) {
+  const std::size_t rowBytes = 3 * std::size_t{width};
+  std::vector<std::uint8_t> above(rowBytes, 0), row(rowBytes), filtered;
+  std::uint32_t noise = 12345;
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::size_t i = 0; i < rowBytes; ++i) {
+      noise = noise * 1103515245u + 12345u;
+      const std::size_t x = i / 3;
+      const std::uint8_t kinds[] = {
+          static_cast<std::uint8_t>(noise >> 23),                         // noise
+          0, 255, static_cast<std::uint8_t>((x + y) % 2 != 0 ? 255 : 0),  // 0s, 255s, stripes
+          static_cast<std::uint8_t>(x * 7 + y * 3 + i % 3 * 50),          // a ramp
+          static_cast<std::uint8_t>(above[i] + (noise >> 30))};           // near the row above
+      row[i] = kinds[(x / 2 + y) % 6];
+    }
+    const int filter = rowFilters[y % rowFilters.size()];
+    filtered.push_back(static_cast<std::uint8_t>(filter));
+    for (std::size_t i = 0; i < rowBytes; ++i) {
+      const int a = i >= 3 ? row[i - 3] : 0, b = above[i], c = i >= 3 ? above[i - 3] : 0;
+      const int predictor = filter == 1   ? a
+                            : filter == 2 ? b
+                            : filter == 3 ? (a + b) / 2
+                            : filter == 4 ? PaethPredictor(a, b, c)
+                                          : 0;
+      filtered.push_back(static_cast<std::uint8_t>(row[i] - predictor));
+    }
+    above = row;
+  }
+  std::vector<std::uint8_t> compressed(compressBound(static_cast<uLong>(filtered.size())));
+  uLongf compressedSize = static_cast<uLongf>(compressed.size());
+  EXPECT_EQ(
+      compress2(compressed.data(), &compressedSize, filtered.data(), static_cast<uLong>(filtered.size()), 6),
+      Z_OK);
+  compressed.resize(compressedSize);
+
+  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<std::uint8_t> header;
+  PutBigEndian32(header, width);
+  PutBigEndian32(header, height);
+  header.insert(header.end(), {8, 2, 0, 0, 0});
+  PutChunk(png, "IHDR", header);
+  // Two IDAT chunks, when there is enough to split, to be gathered.
+  const std::size_t half = compressed.size() / 2;
+  PutChunk(png, "IDAT",
+           std::vector<std::uint8_t>(compressed.begin(), compressed.begin() + static_cast<long>(half)));
+  PutChunk(png, "IDAT",
+           std::vector<std::uint8_t>(compressed.begin() + static_cast<long>(half), compressed.end()));
+  PutChunk(png, "IEND", {});
+  return png;
+}
+
+// Decodes the bytes quickly with each row code here; expects the very pixels libpng gives.
+void ExpectQuickAsLibpng(const std::vector<std::uint8_t>& png, const std::string& what) {
+  TBitmap reference;
+  ASSERT_EQ(ReadPlainPngWithLibpng(png.data(), png.size(), reference), PngResult::kRead) << what;
+  for (const PngRowCode code : RowCodesHere()) {
+    TBitmap quick;
+    ASSERT_TRUE(DecodeRgbPngQuickly(png.data(), png.size(), quick, code))
+        << what << " code " << static_cast<int>(code);
+    EXPECT_EQ(quick.PixelFormat(), TPixelFormat::pfDevice);
+    EXPECT_TRUE(quick.Pixels() == reference.Pixels()) << what << " code " << static_cast<int>(code);
+  }
+}
+
+// Decodes the file quickly; expects the very pixels libpng gives.
 void ExpectQuickAsLibpng(const std::string& fileName) {
   TBitmap quick, reference;
   ASSERT_TRUE(DecodeRgbPngQuickly(fileName, quick)) << fileName;
@@ -78,12 +177,40 @@ TEST(PngQuickDecoder, GivesLibpngsPixelsForEveryFilterAndWidth) {
   }
 }
 
+// Every filter alone and mixed from row to row, at widths around the vector
+// code's groups of 4 and 8 pixels (and its tails), one row high and more:
+// Paeth rows in pairs as well (undone together when five or more rows from
+// the bottom), for the rows are made in place over the inflated bytes.
+TEST(PngQuickDecoder, GivesLibpngsPixelsForEachFilterRowByRow) {
+  if (!HaveQuickPngDecoder()) GTEST_SKIP() << "built without libdeflate";
+  struct FilterCase {
+    const char* name;
+    std::vector<int> rowFilters;  // row y's filter is rowFilters[y % size]
+  };
+  const FilterCase cases[] = {
+      {"none", {0}},    {"sub", {1}},   {"up", {2}},
+      {"average", {3}}, {"paeth", {4}}, {"mixed", {4, 1, 3, 2, 0, 4, 4, 3, 3, 1, 2, 2, 0, 0, 1}},
+  };
+  for (const FilterCase& c : cases) {
+    for (const std::uint32_t width : {1u, 2u, 3u, 5u, 7u, 8u, 9u, 16u, 17u, 33u, 100u, 1000u}) {
+      for (const std::uint32_t height : {1u, 2u, 16u}) {
+        ExpectQuickAsLibpng(MakeRgbPng(width, height, c.rowFilters),
+                            std::string(c.name) + " " + std::to_string(width) + "x" + std::to_string(height));
+      }
+    }
+  }
+  // One column, tall.
+  ExpectQuickAsLibpng(MakeRgbPng(1, 300, cases[5].rowFilters), "mixed 1x300");
+}
+
 TEST(PngQuickDecoder, GivesLibpngsPixelsForTheSamplePictures) {
   if (!HaveQuickPngDecoder()) GTEST_SKIP() << "built without libdeflate";
   for (const char* name : {"desktop_mixed_1080", "photo_cups_1080", "term_ls_1080", "web_debref_1080"}) {
     const std::string file = std::string(SNAPLARK_SOURCE_DIR "/../shared/images/") + name + ".png";
-    if (ReadBytes(file).empty()) GTEST_SKIP() << "no sample pictures";
+    const std::vector<std::uint8_t> bytes = ReadBytes(file);
+    if (bytes.empty()) GTEST_SKIP() << "no sample pictures";
     ExpectQuickAsLibpng(file);
+    ExpectQuickAsLibpng(bytes, name);
   }
 }
 
