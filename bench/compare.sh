@@ -9,6 +9,7 @@
 #              IMAGES     folder of the 1920x1080 PNG pictures (default shared/images beside the checkout)
 #              REFERENCE  an earlier snaplark build, timed in the same runs: its column and the
 #                         speed-up over it; every output file is also compared with its output
+#                         (left out of a task it cannot do)
 #              LARGE=1    also 2160p and 4320p versions of the desktop and photo pictures
 #                         (ImageMagick's Lanczos filter), and the GIF cost per added megapixel
 # ImageMagick is called by its full path: another `convert` may come first on PATH.
@@ -47,10 +48,13 @@ peak_mb() {  # command... -> peak resident set size in MB
 
 compare() {  # picture task snaplark-command peer-command [output-file]
   local picture=$1 task=$2 ours=$3 peer=$4 output=${5:-} json="$work/$1-$2.json" theirs=() refms=-
-  if [ -n "$reference" ]; then theirs=("${ours/#$snaplark/$reference}"); fi
+  # The reference takes part where it can do the task (an older build may lack a format).
+  if [ -n "$reference" ] && bash -c "${ours/#$snaplark/$reference}" >/dev/null 2>&1; then
+    theirs=("${ours/#$snaplark/$reference}")
+  fi
   hyperfine --style none --warmup 1 --runs "$runs" --export-json "$json" "$ours" "$peer" "${theirs[@]}" \
     >/dev/null 2>>"$work/hyperfine.log"
-  if [ -n "$reference" ]; then
+  if [ ${#theirs[@]} -gt 0 ]; then
     refms=$(median_ms "$json" 2)
     if [ -n "$output" ]; then  # the same bytes as the reference build's
       bash -c "$ours" >/dev/null 2>&1 && cp "$output" "$work/ours.out"

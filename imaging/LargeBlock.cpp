@@ -18,11 +18,19 @@ constexpr std::size_t kPage = std::size_t{4} << 10;
 
 std::size_t RoundUp(std::size_t bytes, std::size_t to) { return (bytes + to - 1) / to * to; }
 
+// A block written whole from 1 MiB up is mapped in whole huge pages (each
+// faults in at once); anything else in 4 KiB pages, only those touched.
+bool InHugePages(std::size_t bytes, LargeBlockUse use) {
+  return use == LargeBlockUse::Filled && bytes >= (std::size_t{1} << 20);
+}
+
+std::size_t MappedBytes(std::size_t bytes, LargeBlockUse use) {
+  return RoundUp(bytes, InHugePages(bytes, use) ? kHugePage : kPage);
+}
+
 // Maps bytes (a multiple of 4 KiB) at a 2 MiB boundary by mapping one huge
-// page more and unmapping the ends; nullptr when the kernel refuses. Huge
-// pages, when asked for, cover the whole 2 MiB pieces; the tail beyond the
-// last of them is in 4 KiB pages.
-void* MapAligned(std::size_t bytes, LargeBlockUse use) {
+// page more and unmapping the ends; nullptr when the kernel refuses.
+void* MapAligned(std::size_t bytes, bool hugePages) {
   const std::size_t spare = bytes + kHugePage;
   void* raw = ::mmap(nullptr, spare, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return nullptr;
@@ -34,7 +42,7 @@ void* MapAligned(std::size_t bytes, LargeBlockUse use) {
   if (tail != 0) ::munmap(reinterpret_cast<void*>(aligned + bytes), tail);
   void* block = reinterpret_cast<void*>(aligned);
   // Only advice: without transparent huge pages the block is still good.
-  if (use == LargeBlockUse::Filled && bytes >= kHugePage) ::madvise(block, bytes, MADV_HUGEPAGE);
+  if (hugePages) ::madvise(block, bytes, MADV_HUGEPAGE);
   return block;
 }
 #endif
@@ -45,9 +53,8 @@ void* LargeBlock::Allocate(std::size_t bytes, LargeBlockUse use, bool& mapped) {
   mapped = false;
 #if defined(__linux__)
   if (bytes >= kMappedThreshold) {
-    const std::size_t rounded = RoundUp(bytes, kPage);
-    if (rounded < bytes || rounded > SIZE_MAX - kHugePage) throw std::bad_alloc();
-    void* block = MapAligned(rounded, use);
+    if (bytes > SIZE_MAX - 2 * kHugePage) throw std::bad_alloc();
+    void* block = MapAligned(MappedBytes(bytes, use), InHugePages(bytes, use));
     if (block == nullptr) throw std::bad_alloc();
     mapped = true;
     return block;
@@ -60,21 +67,22 @@ void* LargeBlock::Allocate(std::size_t bytes, LargeBlockUse use, bool& mapped) {
   return block;
 }
 
-void LargeBlock::Free(void* block, std::size_t bytes, bool mapped) noexcept {
+void LargeBlock::Free(void* block, std::size_t bytes, LargeBlockUse use, bool mapped) noexcept {
   if (block == nullptr) return;
 #if defined(__linux__)
   if (mapped) {
-    ::munmap(block, RoundUp(bytes, kPage));
+    ::munmap(block, MappedBytes(bytes, use));
     return;
   }
 #else
   (void)bytes;
+  (void)use;
   (void)mapped;
 #endif
   std::free(block);
 }
 
-LargeBlock::LargeBlock(std::size_t bytes, LargeBlockUse use) : size_(bytes) {
+LargeBlock::LargeBlock(std::size_t bytes, LargeBlockUse use) : size_(bytes), use_(use) {
   if (bytes == 0) return;
   bool mapped = false;
   data_ = Allocate(bytes, use, mapped);
@@ -96,7 +104,7 @@ void LargeBlock::Discard(std::size_t offset, std::size_t bytes) const noexcept {
 }
 
 void LargeBlock::Release() noexcept {
-  Free(data_, size_, mapped_ != 0);
+  Free(data_, size_, use_, mapped_ != 0);
   data_ = nullptr;
 }
 

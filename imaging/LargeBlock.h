@@ -7,9 +7,10 @@ namespace snaplark {
 // Memory for the big buffers (pictures, index maps, capture bands, output
 // buffers, colour counts). A block of kMappedThreshold bytes or more is mapped
 // on its own at a 2 MiB boundary, so the kernel hands it out zeroed and only
-// the pages touched cost anything. A block that will be written whole
-// (LargeBlockUse::Filled) is also asked for transparent huge pages: a 128 MiB
-// picture then faults in 64 times instead of 32,768 times. A block that is
+// the pages touched cost anything. A block of 1 MiB or more that will be
+// written whole (LargeBlockUse::Filled) is mapped in whole 2 MiB pieces and
+// asked for transparent huge pages: a 128 MiB picture then faults in 64
+// times instead of 32,768 times. A block that is
 // only partly touched (a bitmap over all colours, a pool reserved for the
 // worst case) stays in 4 KiB pages, since a huge page would fault in 2 MiB
 // for every byte used. Smaller blocks come from the heap.
@@ -23,7 +24,7 @@ class LargeBlock {
   // The raw calls behind it, for LargeBlockAllocator: Allocate throws
   // std::bad_alloc; Free takes the size given to Allocate.
   static void* Allocate(std::size_t bytes, LargeBlockUse use, bool& mapped);
-  static void Free(void* block, std::size_t bytes, bool mapped) noexcept;
+  static void Free(void* block, std::size_t bytes, LargeBlockUse use, bool mapped) noexcept;
 
   LargeBlock() = default;
   // Throws std::bad_alloc when the memory cannot be had.
@@ -33,13 +34,14 @@ class LargeBlock {
   LargeBlock& operator=(const LargeBlock&) = delete;
   LargeBlock(LargeBlock&& other) noexcept
       : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
-        mapped_(std::exchange(other.mapped_, 0)) {}
+        mapped_(std::exchange(other.mapped_, 0)), use_(other.use_) {}
   LargeBlock& operator=(LargeBlock&& other) noexcept {
     if (this != &other) {
       Release();
       data_ = std::exchange(other.data_, nullptr);
       size_ = std::exchange(other.size_, 0);
       mapped_ = std::exchange(other.mapped_, 0);
+      use_ = other.use_;
     }
     return *this;
   }
@@ -59,6 +61,7 @@ class LargeBlock {
   void* data_ = nullptr;
   std::size_t size_ = 0;
   std::size_t mapped_ = 0;  // 1 for a mapped block, 0 for a heap block
+  LargeBlockUse use_ = LargeBlockUse::Filled;
 };
 
 // An uninitialised array of T in a LargeBlock (T trivially constructible).
@@ -108,7 +111,7 @@ struct LargeBlockAllocator {
   }
   void deallocate(T* block, std::size_t count) noexcept {
     // Blocks of a size at or above the threshold are always mapped.
-    LargeBlock::Free(block, count * sizeof(T), count * sizeof(T) >= LargeBlock::kMappedThreshold);
+    LargeBlock::Free(block, count * sizeof(T), Use, count * sizeof(T) >= LargeBlock::kMappedThreshold);
   }
   template <typename U>
   bool operator==(const LargeBlockAllocator<U, Use>&) const noexcept { return true; }
