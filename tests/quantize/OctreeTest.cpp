@@ -196,7 +196,9 @@ TEST(CountColours, BitmapAndSortingAgree) {
     for (std::size_t i = 0; i < bitmap.size(); ++i) {
       ASSERT_EQ(bitmap[i].key, sorted[i].key);
       ASSERT_EQ(bitmap[i].Colour(), sorted[i].Colour());
-      ASSERT_EQ(bitmap[i].count, sorted[i].count);
+      // Read by value: a packed entry's count may not be bound to a reference.
+      const std::uint64_t bitmapCount = bitmap[i].count, sortedCount = sorted[i].count;
+      ASSERT_EQ(bitmapCount, sortedCount);
       if (i > 0) {
         ASSERT_LT(bitmap[i - 1].key, bitmap[i].key);
       }
