@@ -73,53 +73,76 @@ struct Header {
   std::uint32_t height = 0;
 };
 
-// Checks the chunk layout and gathers the IDAT data into `stream` (which may
-// be `file` itself: the data only moves forward); returns the size of the
-// zlib stream, 0 when the file is not one this decoder takes.
-std::size_t GatherImageData(const std::uint8_t* file, std::size_t size, Header& header,
-                            std::uint8_t* stream) {
+// One chunk of the file: its type and data, the length and CRC checked.
+struct Chunk {
+  const std::uint8_t* type;
+  const std::uint8_t* data;
+  std::uint32_t length;
+  bool critical;
+};
+
+// The chunk at `at`, with `at` moved past it; false at the end of the bytes
+// or for a damaged chunk (a bad length, type or, for a critical chunk, CRC).
+bool NextChunk(const std::uint8_t* file, std::size_t size, std::size_t& at, Chunk& chunk) {
+  if (size - at < 12) return false;
+  const std::uint32_t length = BigEndian32(file + at);
+  if (length > kLargestChunk || size - at - 12 < length) return false;
+  const std::uint8_t* type = file + at + 4;
+  for (int i = 0; i < 4; ++i) {
+    const auto c = static_cast<std::uint8_t>(type[i] | 0x20);
+    if (c < 'a' || c > 'z') return false;
+  }
+  chunk = {type, type + 4, length, (type[0] & 0x20) == 0};
+  if (chunk.critical && libdeflate_crc32(libdeflate_crc32(0, nullptr, 0), type, length + 4) !=
+                            BigEndian32(chunk.data + length))
+    return false;
+  at += 12 + length;
+  return true;
+}
+
+// The signature and the header of a file this decoder takes (8-bit RGB,
+// deflate, adaptive filtering, not interlaced, within the size limits); the
+// offset past the header, 0 for any other file.
+std::size_t ReadHeader(const std::uint8_t* file, std::size_t size, Header& header) {
   if (size < 8 || std::memcmp(file, kSignature, 8) != 0) return 0;
   std::size_t at = 8;
+  Chunk chunk{};
+  if (!NextChunk(file, size, at, chunk) || !IsChunk(chunk.type, "IHDR") || chunk.length != 13) return 0;
+  const std::uint8_t* data = chunk.data;
+  const std::uint32_t width = BigEndian32(data);
+  const std::uint32_t height = BigEndian32(data + 4);
+  if (data[8] != 8 || data[9] != 2 || data[10] != 0 || data[11] != 0 || data[12] != 0) return 0;
+  if (width == 0 || height == 0 || width > kLargestSide || height > kLargestSide ||
+      std::uint64_t{width} * height * 4 > kLargestPictureBytes)
+    return 0;
+  header = {width, height};
+  return at;
+}
+
+// Checks the chunk layout after the header (at: ReadHeader's offset) and
+// gathers the IDAT data into `stream` (which may be `file` itself: the data
+// only moves forward); returns the size of the zlib stream, 0 when the file
+// is not one this decoder takes.
+std::size_t GatherImageData(const std::uint8_t* file, std::size_t size, std::size_t at,
+                            std::uint8_t* stream) {
   std::size_t gathered = 0;
-  bool seenHeader = false, inImageData = false, imageDataDone = false;
-  while (true) {
-    if (size - at < 12) return 0;  // no IEND
-    const std::uint32_t length = BigEndian32(file + at);
-    if (length > kLargestChunk || size - at - 12 < length) return 0;
-    const std::uint8_t* type = file + at + 4;
-    const std::uint8_t* data = type + 4;
-    for (int i = 0; i < 4; ++i) {
-      const auto c = static_cast<std::uint8_t>(type[i] | 0x20);
-      if (c < 'a' || c > 'z') return 0;
-    }
-    const bool critical = (type[0] & 0x20) == 0;
-    if (critical && libdeflate_crc32(libdeflate_crc32(0, nullptr, 0), type, length + 4) !=
-                        BigEndian32(data + length))
-      return 0;
-    if (!seenHeader) {
-      if (!IsChunk(type, "IHDR") || length != 13) return 0;
-      const std::uint32_t width = BigEndian32(data);
-      const std::uint32_t height = BigEndian32(data + 4);
-      // 8-bit RGB, deflate, adaptive filtering, not interlaced.
-      if (data[8] != 8 || data[9] != 2 || data[10] != 0 || data[11] != 0 || data[12] != 0) return 0;
-      if (width == 0 || height == 0 || width > kLargestSide || height > kLargestSide ||
-          std::uint64_t{width} * height * 4 > kLargestPictureBytes)
-        return 0;
-      header = {width, height};  // a file this decoder takes
-      seenHeader = true;
-    } else if (IsChunk(type, "IDAT")) {
+  bool inImageData = false, imageDataDone = false;
+  Chunk chunk{};
+  while (NextChunk(file, size, at, chunk)) {
+    const std::uint8_t* type = chunk.type;
+    if (IsChunk(type, "IDAT")) {
       if (imageDataDone) return 0;
       inImageData = true;
-      std::memmove(stream + gathered, data, length);  // gathered never passes data
-      gathered += length;
+      std::memmove(stream + gathered, chunk.data, chunk.length);  // gathered never passes data
+      gathered += chunk.length;
     } else {
       if (inImageData) imageDataDone = true;
       if (IsChunk(type, "IEND")) return imageDataDone ? gathered : 0;
       if (IsChunk(type, "IHDR") || IsChunk(type, "tRNS")) return 0;
-      if (critical && !(IsChunk(type, "PLTE") && !inImageData && !imageDataDone)) return 0;
+      if (chunk.critical && !(IsChunk(type, "PLTE") && !inImageData && !imageDataDone)) return 0;
     }
-    at += 12 + length;
   }
+  return 0;  // damaged, or no IEND
 }
 
 // Undoing the filters. Each row of the zlib stream is a filter type byte and
@@ -806,10 +829,12 @@ bool DecodeStream(const std::uint8_t* stream, std::size_t streamBytes, const Hea
 
 bool DecodeBytes(const std::uint8_t* data, std::size_t size, TBitmap& picture, const RowFunctions& rows) {
   if (size == 0 || size > kLargestPictureBytes) return false;
+  Header header;
+  const std::size_t afterHeader = ReadHeader(data, size, header);
+  if (afterHeader == 0) return false;  // not ours: nothing allocated for it
   // The stream is gathered straight out of the caller's bytes.
   LargeArray<std::uint8_t> stream(size);
-  Header header;
-  const std::size_t streamBytes = GatherImageData(data, size, header, stream.Data());
+  const std::size_t streamBytes = GatherImageData(data, size, afterHeader, stream.Data());
   return streamBytes != 0 && DecodeStream(stream.Data(), streamBytes, header, rows, picture);
 }
 
@@ -827,9 +852,9 @@ bool DecodeRgbPngQuickly(const std::string& fileName, TBitmap& picture) {
 
 InPlacePngResult DecodeRgbPngQuicklyInPlace(std::uint8_t* data, std::size_t size, TBitmap& picture) {
   Header header;
-  const std::size_t streamBytes = GatherImageData(data, size, header, data);
-  // Nothing moves before the header has been taken.
-  if (header.width == 0) return InPlacePngResult::kNotTaken;
+  const std::size_t afterHeader = ReadHeader(data, size, header);
+  if (afterHeader == 0) return InPlacePngResult::kNotTaken;  // nothing has moved
+  const std::size_t streamBytes = GatherImageData(data, size, afterHeader, data);
   return streamBytes != 0 &&
                  DecodeStream(data, streamBytes, header, RowsFor(PngRowCode::kBest), picture)
              ? InPlacePngResult::kDecoded

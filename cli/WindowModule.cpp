@@ -1,13 +1,10 @@
 #include "cli/WindowModule.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 
 #include "imaging/Exceptions.h"
-#include "platform/ProgramFiles.h"
+#include "platform/PrivateModule.h"
 
 namespace snaplark {
 
@@ -17,17 +14,8 @@ constexpr const char* kModuleName = "libsnaplark_window.so";
 
 const WindowModuleInterface& LoadModule() {
 #if SNAPLARK_HAVE_WINDOW
-  const std::string path = PrivateProgramFile(kModuleName);
-  if (path.empty() || ::access(path.c_str(), R_OK) != 0)
-    throw Exception("Cannot load the window module " + std::string(kModuleName) + ": not found in " +
-                    (path.empty() ? std::string("the program's folder") : path));
-  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    const char* reason = ::dlerror();
-    throw Exception("Cannot load the window module " + path + ": " + (reason ? reason : "unknown error"));
-  }
-  const auto lookup = reinterpret_cast<WindowModuleLookup>(::dlsym(handle, kWindowModuleLookup));
-  if (lookup == nullptr) throw Exception("The window module " + path + " lacks " + kWindowModuleLookup);
+  const auto lookup = reinterpret_cast<WindowModuleLookup>(
+      LoadPrivateModuleEntry(kModuleName, "window module", kWindowModuleLookup));
   return *lookup();
 #else
   throw Exception("This Snaplark was built without the window");

@@ -37,7 +37,7 @@ snaplark_win_library(snaplark_gif gif PUBLIC_DEPS snaplark_imaging)
 snaplark_win_library(snaplark_saving saving
   DEPS JPEG::JPEG PNG::PNG ZLIB::ZLIB Threads::Threads PUBLIC_DEPS snaplark_quantize snaplark_gif snaplark_imaging)
 # The settings file through the system's own calls (platform/win32/).
-snaplark_win_library(snaplark_platform platform POSIX_ONLY IniFile.cpp SettingsPath.cpp HelperProcess.cpp
+snaplark_win_library(snaplark_platform platform POSIX_ONLY IniFile.cpp SettingsPath.cpp HelperProcess.cpp PrivateModule.cpp
   PUBLIC_DEPS snaplark_imaging)
 snaplark_win_library(snaplark_platform_win32 platform/win32
   PUBLIC_DEPS snaplark_platform user32 gdi32 ole32 oleaut32 oleacc uuid)

@@ -5,7 +5,6 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
-#include <vector>
 
 #include "imaging/Exceptions.h"
 
@@ -62,25 +61,14 @@ std::size_t RowsPerStrip(std::size_t rowPixels) {
 }  // namespace
 
 void WriteBitmapFile(const TBitmap& picture, TStream& stream) {
-  const auto width = static_cast<std::uint32_t>(picture.Width());
-  const auto height = static_cast<std::uint32_t>(picture.Height());
-  WriteHeaders(width, height, stream);
-  if (picture.Empty()) return;
-
-  // Rows go out in strips through one small buffer, bottom row first.
-  const std::size_t rowPixels = width;
-  const std::size_t rowsPerStrip = RowsPerStrip(rowPixels);
-  std::vector<TColor32> strip(rowsPerStrip * rowPixels);
-  std::int32_t row = picture.Height() - 1;
-  while (row >= 0) {
-    std::size_t filled = 0;
-    for (; filled < rowsPerStrip && row >= 0; ++filled, --row) {
-      const TColor32* source = picture.ScanLine(row);
-      TColor32* target = strip.data() + filled * rowPixels;
-      for (std::size_t x = 0; x < rowPixels; ++x) target[x] = source[x] & 0x00FFFFFFu;
-    }
-    stream.WriteBuffer(strip.data(), filled * rowPixels * sizeof(TColor32));
+  if (picture.Empty()) {
+    WriteHeaders(static_cast<std::uint32_t>(picture.Width()), static_cast<std::uint32_t>(picture.Height()),
+                 stream);
+    return;
   }
+  // The whole picture is one band: its rows go out in strips, bottom row first.
+  BitmapBandWriter writer(picture.Width(), picture.Height(), stream);
+  writer.WriteBand(picture.Height(), picture.ScanLine(0));
 }
 
 BitmapBandWriter::BitmapBandWriter(std::int32_t width, std::int32_t height, TStream& stream)
