@@ -22,9 +22,11 @@ namespace snaplark {
 // farthest-point distance of any entry: it contains the nearest entry and every
 // tie for any colour of the region. A cell picks its candidates from its
 // block's list; when the cells' fixed pool is full, a cell searches its block's
-// list instead (a superset, so still exact). Candidates are kept in groups of
-// four for a SIMD distance search. A direct-mapped cache in front catches
-// repeated colours.
+// list instead (a superset, so still exact). For a palette of at most 256
+// distinct entries a cell of up to 16 candidates keeps them in one cache line
+// of its own, searched in one go with no loop and no list to follow; longer
+// lists are kept in groups of four for a SIMD distance search. A direct-mapped
+// cache in front catches repeated colours.
 //
 // All memory is taken in the constructor, so Find cannot fail.
 class NearestColorSearch {
@@ -33,7 +35,12 @@ class NearestColorSearch {
   // needs about a twentieth of it).
   static constexpr std::size_t kCellPoolQuads = std::size_t{1} << 16;
 
-  explicit NearestColorSearch(const Palette& palette, std::size_t cellPoolQuads = kCellPoolQuads);
+  // The instructions the search may use: the best the processor has, or SSE2
+  // and plain C++ only (for tests of that code on any machine).
+  enum class SearchCode { kBest, kBaseline };
+
+  explicit NearestColorSearch(const Palette& palette, std::size_t cellPoolQuads = kCellPoolQuads,
+                              SearchCode code = SearchCode::kBest);
 
   // colour: blue | green << 8 | red << 16, top byte 0.
   TColor32 Find(TColor32 colour) {
@@ -67,6 +74,13 @@ class NearestColorSearch {
     std::uint32_t count = 0;
   };
   static constexpr std::uint32_t kUseBlock = 0xFFFFFFFFu;  // a cell's start when the pool was full
+  // A cell's candidates in one cache line: blue, green, red and the ordinal
+  // into entries_ of each, in index order; a short list repeats its last one.
+  static constexpr std::size_t kLineCandidates = 16;
+  struct alignas(64) CellLine {
+    std::uint8_t candidate[kLineCandidates][4];
+  };
+  enum CellKind : std::uint8_t { kUnbuilt = 0, kInLine, kInPool };
   struct CacheSlot {
     TColor32 key;
     TColor32 value;
@@ -88,8 +102,20 @@ class NearestColorSearch {
                                  int shift);
 
   TColor32 Search(TColor32 colour);
+  // The cell search, built for any processor and for SSE4.1 (chosen once, in
+  // the constructor), over one body: Lanes gives the SIMD minimum.
+  TColor32 SearchCellPortable(TColor32 colour);
+  TColor32 SearchCellSse41(TColor32 colour);
+  template <typename Lanes>
   TColor32 SearchCell(TColor32 colour);
   TColor32 SearchAll(TColor32 colour) const;
+  template <typename Lanes>
+  TColor32 SearchLine(const CellLine& line, std::int32_t blue, std::int32_t green,
+                      std::int32_t red) const;
+  // Chooses the candidates of the cell `index` holding the colour and keeps
+  // them in its line or in the pool.
+  void BuildCell(std::size_t index, std::int32_t blue, std::int32_t green, std::int32_t red);
+  template <typename Lanes>
   TColor32 SearchQuads(const Quad* quads, std::uint32_t count, std::int32_t blue,
                        std::int32_t green, std::int32_t red) const;
   // Picks from `from` (ordinals) the candidates for the cube of edge 2^shift
@@ -104,12 +130,16 @@ class NearestColorSearch {
   std::vector<Entry> entries_;  // distinct components, in index order
   std::vector<std::uint16_t> allOrdinals_;
   bool useCells_ = false;
+  bool useSse41_ = false;
   // The pools are reserved whole for the worst case and filled as regions are
   // first used: mapped memory, so only the pages used cost anything.
   std::vector<Region> blocks_;       // quads in blockQuads_
   std::vector<Region> blockLists_;   // ordinals in blockOrdinals_
   std::vector<std::uint16_t, SparseBlockAllocator<std::uint16_t>> blockOrdinals_;
   std::vector<Quad, SparseBlockAllocator<Quad>> blockQuads_;
+  bool useLines_ = false;
+  std::vector<std::uint8_t> cellKinds_;  // a CellKind per cell, when lines are used
+  LargeArray<CellLine> lines_;           // a line per cell, written when first used
   std::vector<Region, LargeBlockAllocator<Region>> cells_;
   std::vector<Quad, SparseBlockAllocator<Quad>> cellQuads_;
   std::vector<std::uint16_t> scratch_;

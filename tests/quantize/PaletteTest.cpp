@@ -116,20 +116,23 @@ TEST(Palette, AnEmptyTableAnswersBlack) {
 }
 
 // The fast search must give, for every colour, what the full search gives.
+// Both builds of the search: the processor's best and the baseline.
 void ExpectSearchMatches(Palette& palette, std::mt19937& rng, int samples,
                          std::size_t cellPoolQuads = NearestColorSearch::kCellPoolQuads) {
-  NearestColorSearch search(palette, cellPoolQuads);
-  std::uniform_int_distribution<std::uint32_t> any(0, 0xFFFFFF);
-  for (int i = 0; i < samples; ++i) {
-    const TColor32 q = any(rng);
-    ASSERT_EQ(search.Find(q), palette.SearchEntries(q)) << std::hex << q;
-  }
-  // Every corner and mid-point of a coarse lattice, where ties gather.
-  for (std::uint32_t b = 0; b < 256; b += 17) {
-    for (std::uint32_t g = 0; g < 256; g += 17) {
-      for (std::uint32_t r = 0; r < 256; r += 17) {
-        const TColor32 q = MakeColor32(b, g, r);
-        ASSERT_EQ(search.Find(q), palette.SearchEntries(q)) << std::hex << q;
+  for (const auto code : {NearestColorSearch::SearchCode::kBest, NearestColorSearch::SearchCode::kBaseline}) {
+    NearestColorSearch search(palette, cellPoolQuads, code);
+    std::uniform_int_distribution<std::uint32_t> any(0, 0xFFFFFF);
+    for (int i = 0; i < samples; ++i) {
+      const TColor32 q = any(rng);
+      ASSERT_EQ(search.Find(q), palette.SearchEntries(q)) << std::hex << q;
+    }
+    // Every corner and mid-point of a coarse lattice, where ties gather.
+    for (std::uint32_t b = 0; b < 256; b += 17) {
+      for (std::uint32_t g = 0; g < 256; g += 17) {
+        for (std::uint32_t r = 0; r < 256; r += 17) {
+          const TColor32 q = MakeColor32(b, g, r);
+          ASSERT_EQ(search.Find(q), palette.SearchEntries(q)) << std::hex << q;
+        }
       }
     }
   }
@@ -145,6 +148,10 @@ TEST(NearestColorSearch, AgreesWithTheFullSearchOnManyPalettes) {
     }
     ExpectSearchMatches(palette, rng, 50000);
   }
+  // More distinct entries than a line's ordinals can name: cells keep groups of four.
+  Palette large(1000);
+  for (std::int32_t i = 0; i < 1000; ++i) large.SetEntry(i, component(rng), component(rng), component(rng));
+  ExpectSearchMatches(large, rng, 20000);
   // A lattice palette with duplicates: many exact ties between entries.
   Palette lattice(256);
   std::int32_t i = 0;
