@@ -8,10 +8,12 @@
 #include <cerrno>
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "imaging/PictureSizeLimit.h"
 #include "imaging/Exceptions.h"
+#include "imaging/LargeBlock.h"
 
 namespace snaplark {
 
@@ -109,8 +111,19 @@ InputBytes InputFile::ReadAll() {
   // anything else is read into a buffer that doubles up to the limit.
   std::size_t capacity = regular_ ? static_cast<std::size_t>(info.st_size) + 1 : std::size_t{1} << 20;
   InputBytes bytes;
-  bytes.data_ = Map(capacity);
-  bytes.mapped_ = capacity;
+  if (regular_ && capacity >= LargeBlock::kMappedThreshold) {
+    // Read whole: a large file's bytes go in huge pages, as a picture's do.
+    bool mapped = false;
+    try {
+      bytes.data_ = static_cast<std::uint8_t*>(LargeBlock::Allocate(capacity, LargeBlockUse::Filled, mapped));
+    } catch (const std::bad_alloc&) {
+      throw EOutOfMemory();
+    }
+    bytes.mapped_ = LargeBlock::MappedSize(capacity, LargeBlockUse::Filled);
+  } else {
+    bytes.data_ = Map(capacity);
+    bytes.mapped_ = capacity;
+  }
   std::size_t done = 0;
   for (;;) {
     if (done == capacity) {

@@ -67,6 +67,15 @@ void* LargeBlock::Allocate(std::size_t bytes, LargeBlockUse use, bool& mapped) {
   return block;
 }
 
+std::size_t LargeBlock::MappedSize(std::size_t bytes, LargeBlockUse use) {
+#if defined(__linux__)
+  return MappedBytes(bytes, use);
+#else
+  (void)use;
+  return bytes;
+#endif
+}
+
 void LargeBlock::Free(void* block, std::size_t bytes, LargeBlockUse use, bool mapped) noexcept {
   if (block == nullptr) return;
 #if defined(__linux__)

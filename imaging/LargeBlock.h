@@ -25,6 +25,9 @@ class LargeBlock {
   // std::bad_alloc; Free takes the size given to Allocate.
   static void* Allocate(std::size_t bytes, LargeBlockUse use, bool& mapped);
   static void Free(void* block, std::size_t bytes, LargeBlockUse use, bool mapped) noexcept;
+  // How many bytes a mapped block of that size spans (Allocate maps them
+  // with mmap, so munmap of that many releases it).
+  static std::size_t MappedSize(std::size_t bytes, LargeBlockUse use);
 
   LargeBlock() = default;
   // Throws std::bad_alloc when the memory cannot be had.

@@ -149,7 +149,7 @@ CountList<Count> CountAllRuns(const PixelBuffer& pixels, const std::uint64_t* pr
 }
 
 template <typename Count>
-void EmitColours(std::vector<ColorCount>& colours, const CountList<Count>& counts,
+void EmitColours(ColorCounts& colours, const CountList<Count>& counts,
                  const std::uint64_t* present, const std::vector<std::uint8_t>& chunkUsed) {
   colours.reserve(counts.size());
   std::size_t i = 0;
@@ -169,26 +169,26 @@ void EmitColours(std::vector<ColorCount>& colours, const CountList<Count>& count
 // The second pass and the list of colours. The ranks are let go once the
 // runs are counted, before the list is made: a large picture's peak memory.
 template <typename Count>
-std::vector<ColorCount> CountAndList(const PixelBuffer& pixels, const Presence& marks,
+ColorCounts CountAndList(const PixelBuffer& pixels, const Presence& marks,
                                      LargeArray<std::uint32_t> rank, std::size_t distinct) {
   const CountList<Count> counts =
       CountAllRuns<Count>(pixels, marks.present.Data(), rank.Data(), distinct);
   rank = {};
-  std::vector<ColorCount> colours;
+  ColorCounts colours;
   EmitColours(colours, counts, marks.present.Data(), marks.chunkUsed);
   return colours;
 }
 
 }  // namespace
 
-std::vector<ColorCount> CountColours(const PixelBuffer& pixels) {
+ColorCounts CountColours(const PixelBuffer& pixels) {
   constexpr std::size_t kSmallPicture = std::size_t{1} << 16;
   return pixels.PixelCount() <= kSmallPicture ? CountColoursBySorting(pixels)
                                                : CountColoursWithBitmap(pixels);
 }
 
-std::vector<ColorCount> CountColoursBySorting(const PixelBuffer& pixels) {
-  std::vector<ColorCount> colours;
+ColorCounts CountColoursBySorting(const PixelBuffer& pixels) {
+  ColorCounts colours;
   if (pixels.Empty()) return colours;
   std::vector<std::uint32_t> keys;
   keys.reserve(pixels.PixelCount());
@@ -205,7 +205,7 @@ std::vector<ColorCount> CountColoursBySorting(const PixelBuffer& pixels) {
   return colours;
 }
 
-std::vector<ColorCount> CountColoursWithBitmap(const PixelBuffer& pixels) {
+ColorCounts CountColoursWithBitmap(const PixelBuffer& pixels) {
   if (pixels.Empty()) return {};
 
   Presence marks;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "imaging/LargeBlock.h"
 #include "imaging/PixelBuffer.h"
 #include "imaging/TColor32.h"
 #include "quantize/TreeKey.h"
@@ -20,6 +21,9 @@ struct ColorCount {
 #pragma pack(pop)
 static_assert(sizeof(ColorCount) == 12);
 
+// A picture's colours, in big-buffer memory: a photograph's list runs to megabytes.
+using ColorCounts = std::vector<ColorCount, LargeBlockAllocator<ColorCount>>;
+
 // Counts the distinct colours of a picture (the top byte ignored) and returns
 // them in tree order (ascending TreeKey).
 //
@@ -29,12 +33,12 @@ static_assert(sizeof(ColorCount) == 12);
 // count at its key's rank. A large picture's rows are counted in two halves
 // on two threads, their bitmaps and counts then added; nothing depends on how
 // many distinct colours there are but the counts themselves.
-std::vector<ColorCount> CountColours(const PixelBuffer& pixels);
+ColorCounts CountColours(const PixelBuffer& pixels);
 
 // The two ways CountColours has, with the same results: the bitmap for large
 // pictures, sorting the keys for small ones (where 3 MB of bitmap and ranks
 // would cost more than the picture).
-std::vector<ColorCount> CountColoursWithBitmap(const PixelBuffer& pixels);
-std::vector<ColorCount> CountColoursBySorting(const PixelBuffer& pixels);
+ColorCounts CountColoursWithBitmap(const PixelBuffer& pixels);
+ColorCounts CountColoursBySorting(const PixelBuffer& pixels);
 
 }  // namespace snaplark

@@ -126,7 +126,12 @@ void DitherRows(PixelBuffer& pixels, NearestColorSearch& search, ErrorRow& error
 void DitherPixels(PixelBuffer& pixels, Palette& palette, const RowsDone& rowsDone) {
   if (pixels.Empty()) return;
   try {
-    NearestColorSearch search(palette);
+    // A picture of a megapixel or more visits most of the search's cells.
+    constexpr std::size_t kManyPixels = std::size_t{1} << 20;
+    const bool large = pixels.PixelCount() >= kManyPixels;
+    NearestColorSearch search(palette, NearestColorSearch::kCellPoolQuads,
+                              NearestColorSearch::SearchCode::kBest,
+                              large ? LargeBlockUse::Filled : LargeBlockUse::Sparse);
     ErrorRow errors(pixels.Width());
     const IncomingError incoming(MakeErrorLimitTable());
     DitherRows(pixels, search, errors, incoming, rowsDone);  // fails only where rowsDone does

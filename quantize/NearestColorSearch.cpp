@@ -57,7 +57,7 @@ struct Sse2Lanes {};
 }  // namespace
 
 NearestColorSearch::NearestColorSearch(const Palette& palette, std::size_t cellPoolQuads,
-                                       SearchCode code) {
+                                       SearchCode code, LargeBlockUse linesUse) {
   const std::int32_t count = palette.EntryCount();
   if (count == 0) {
     entries_.push_back({0, 0, 0, 0});  // an empty table answers black, value 0
@@ -91,7 +91,7 @@ NearestColorSearch::NearestColorSearch(const Palette& palette, std::size_t cellP
     useLines_ = n <= 256;
     if (useLines_) {
       cellKinds_.assign(cells, kUnbuilt);
-      lines_ = LargeArray<CellLine>(cells, LargeBlockUse::Sparse);
+      lines_ = LargeArray<CellLine>(cells, linesUse);
     }
     // Every block may list every entry; cells share a fixed pool.
     blockOrdinals_.reserve(blocks * n);

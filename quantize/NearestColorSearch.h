@@ -39,8 +39,11 @@ class NearestColorSearch {
   // and plain C++ only (for tests of that code on any machine).
   enum class SearchCode { kBest, kBaseline };
 
+  // linesUse: Filled when most cells will be visited (a large picture), so
+  // that the 2 MiB of cell lines fault in as one huge page.
   explicit NearestColorSearch(const Palette& palette, std::size_t cellPoolQuads = kCellPoolQuads,
-                              SearchCode code = SearchCode::kBest);
+                              SearchCode code = SearchCode::kBest,
+                              LargeBlockUse linesUse = LargeBlockUse::Sparse);
 
   // colour: blue | green << 8 | red << 16, top byte 0.
   TColor32 Find(TColor32 colour) {

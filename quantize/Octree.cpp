@@ -13,7 +13,7 @@ void Octree::InsertColor(TColor32 colour, std::uint64_t count) {
   leaves_.push_back({TreeKey(c), count});
 }
 
-void Octree::InsertColors(std::vector<ColorCount> counts) {
+void Octree::InsertColors(ColorCounts counts) {
   if (leaves_.empty()) {
     leaves_ = std::move(counts);
   } else {
@@ -25,7 +25,7 @@ void Octree::SortLeaves() {
   const auto ascending = [](const ColorCount& a, const ColorCount& b) { return a.key < b.key; };
   if (std::is_sorted(leaves_.begin(), leaves_.end(), ascending)) return;
   // Radix sort of the 24-bit keys, three passes of 8 bits.
-  std::vector<ColorCount> scratch(leaves_.size());
+  ColorCounts scratch(leaves_.size());
   for (std::uint32_t shift = 0; shift < 24; shift += 8) {
     std::array<std::size_t, 257> start{};
     for (const ColorCount& leaf : leaves_) ++start[((leaf.key >> shift) & 0xFFu) + 1];

@@ -43,7 +43,7 @@ class Octree {
   // Counts `count` pixels of the colour; the top byte is ignored.
   void InsertColor(TColor32 colour, std::uint64_t count);
   // Counts many colours at once, e.g. CountColours' result (then already in tree order).
-  void InsertColors(std::vector<ColorCount> counts);
+  void InsertColors(ColorCounts counts);
   // Puts the counted colours in tree order and gives the root the totals of
   // every pixel. Call once, after the last InsertColor.
   void SumSubtree();
@@ -60,7 +60,7 @@ class Octree {
   void MakeChildren(std::int32_t index);
   void SortLeaves();
 
-  std::vector<ColorCount> leaves_;  // the distinct colours, in tree order after SumSubtree
+  ColorCounts leaves_;  // the distinct colours, in tree order after SumSubtree
   std::vector<OctreeNode> nodes_;
 };
 
