@@ -122,14 +122,44 @@ struct Presence {
 // The second pass: adds each run in the rows to the count at its key's rank.
 // Count is 32-bit when the picture has fewer than 2^32 pixels (the usual case,
 // and a smaller array to scatter into), else 64-bit.
-template <typename Count>
-void CountRuns(const PixelBuffer& pixels, RowRange rows, const std::uint64_t* present,
-               const std::uint32_t* rank, CountList<Count>& counts) {
+template <typename Count, typename Bits>
+void CountRunsWith(const PixelBuffer& pixels, RowRange rows, const std::uint64_t* present,
+                   const std::uint32_t* rank, CountList<Count>& counts) {
   ForEachRun(pixels, rows, [&](TColor32 colour, std::size_t run) {
     const std::uint32_t key = TreeKey(colour);
     const std::uint64_t below = present[key >> 6] & ((std::uint64_t{1} << (key & 63u)) - 1);
-    counts[rank[key >> 6] + BitCount(below)] += static_cast<Count>(run);
+    counts[rank[key >> 6] + Bits::Count(below)] += static_cast<Count>(run);
   });
+}
+
+struct PortableBits {
+  static std::uint32_t Count(std::uint64_t v) { return BitCount(v); }
+};
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The processor's popcnt, one instruction for the dozen of BitCount; chosen at
+// run time, the build itself being for any x86-64 processor.
+struct PopcntBits {
+  __attribute__((target("popcnt"))) static std::uint32_t Count(std::uint64_t v) {
+    return static_cast<std::uint32_t>(__builtin_popcountll(v));
+  }
+};
+
+template <typename Count>
+__attribute__((target("popcnt"), flatten)) void CountRunsPopcnt(
+    const PixelBuffer& pixels, RowRange rows, const std::uint64_t* present,
+    const std::uint32_t* rank, CountList<Count>& counts) {
+  CountRunsWith<Count, PopcntBits>(pixels, rows, present, rank, counts);
+}
+#endif
+
+template <typename Count>
+void CountRuns(const PixelBuffer& pixels, RowRange rows, const std::uint64_t* present,
+               const std::uint32_t* rank, CountList<Count>& counts) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (__builtin_cpu_supports("popcnt")) return CountRunsPopcnt(pixels, rows, present, rank, counts);
+#endif
+  CountRunsWith<Count, PortableBits>(pixels, rows, present, rank, counts);
 }
 
 template <typename Count>
