@@ -49,6 +49,19 @@ class LargeBlock {
     return *this;
   }
 
+#if defined(__linux__)
+  // Takes over memory the caller mapped with mmap, `bytes` a multiple of
+  // 4 KiB: released with munmap, as a mapped block is.
+  static LargeBlock AdoptMapping(void* data, std::size_t bytes) noexcept {
+    LargeBlock block;
+    block.data_ = data;
+    block.size_ = bytes;
+    block.mapped_ = 1;
+    block.use_ = LargeBlockUse::Sparse;
+    return block;
+  }
+#endif
+
   void* Data() const { return data_; }
   std::size_t Size() const { return size_; }
   // Gives the whole 2 MiB pages inside [offset, offset + bytes) back to the
@@ -74,6 +87,8 @@ class LargeArray {
   LargeArray() = default;
   explicit LargeArray(std::size_t count, LargeBlockUse use = LargeBlockUse::Filled)
       : block_(count * sizeof(T), use), count_(count) {}
+  // The first `count` elements of a block (of at least count * sizeof(T) bytes).
+  LargeArray(LargeBlock block, std::size_t count) noexcept : block_(std::move(block)), count_(count) {}
   LargeArray(LargeArray&& other) noexcept
       : block_(std::move(other.block_)), count_(std::exchange(other.count_, 0)) {}
   LargeArray& operator=(LargeArray&& other) noexcept {

@@ -1,12 +1,46 @@
 #include "imaging/PixelBuffer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace snaplark {
 
 PixelBuffer::PixelBuffer(const PixelBuffer& other) { *this = other; }
+
+PixelBuffer::PixelBuffer(PixelBuffer&& other) noexcept
+    : width_(std::exchange(other.width_, 0)),
+      height_(std::exchange(other.height_, 0)),
+      pixels_(std::move(other.pixels_)),
+      storageTag_(std::exchange(other.storageTag_, 0)) {}
+
+PixelBuffer& PixelBuffer::operator=(PixelBuffer&& other) noexcept {
+  if (this != &other) {
+    width_ = std::exchange(other.width_, 0);
+    height_ = std::exchange(other.height_, 0);
+    pixels_ = std::move(other.pixels_);
+    storageTag_ = std::exchange(other.storageTag_, 0);
+  }
+  return *this;
+}
+
+namespace {
+std::uint64_t NewStorageTag() noexcept {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+}  // namespace
+
+std::uint64_t PixelBuffer::AdoptSharedStorage(std::int32_t width, std::int32_t height,
+                                              LargeArray<TColor32> storage) noexcept {
+  pixels_ = std::move(storage);
+  width_ = width;
+  height_ = height;
+  storageTag_ = NewStorageTag();
+  return storageTag_;
+}
 
 PixelBuffer& PixelBuffer::operator=(const PixelBuffer& other) {
   if (this != &other) {
@@ -27,6 +61,7 @@ bool PixelBuffer::SetSizeReportingZeroed(std::int32_t width, std::int32_t height
   // Allocated before the new size is stored: a failed allocation leaves the buffer as it was.
   if (needed > pixels_.Count()) {
     pixels_ = LargeArray<TColor32>(needed);
+    storageTag_ = NewStorageTag();
     fresh = pixels_.ZeroFilled();
   }
   width_ = width;

@@ -15,8 +15,8 @@ class PixelBuffer {
   PixelBuffer() = default;
   PixelBuffer(const PixelBuffer& other);
   PixelBuffer& operator=(const PixelBuffer& other);
-  PixelBuffer(PixelBuffer&&) noexcept = default;
-  PixelBuffer& operator=(PixelBuffer&&) noexcept = default;
+  PixelBuffer(PixelBuffer&& other) noexcept;
+  PixelBuffer& operator=(PixelBuffer&& other) noexcept;
 
   // Resizes to width x height; all pixels are 0 afterwards.
   void SetSize(std::int32_t width, std::int32_t height);
@@ -43,6 +43,15 @@ class PixelBuffer {
     if (first < end) pixels_.Discard(RowOffset(first), RowOffset(end) - RowOffset(first));
   }
 
+  // Which storage the pixels are in: a number of its own for every block the
+  // buffer allocates or adopts (never reused in the process), 0 for none. A
+  // block freed and another allocated at the same address differ in tag.
+  std::uint64_t StorageTag() const { return storageTag_; }
+  // Storage that another process writes too (a screen capture's shared
+  // segment), taken over as width x height pixels; its new tag.
+  std::uint64_t AdoptSharedStorage(std::int32_t width, std::int32_t height,
+                                   LargeArray<TColor32> storage) noexcept;
+
   friend bool operator==(const PixelBuffer& a, const PixelBuffer& b);
 
  private:
@@ -55,6 +64,7 @@ class PixelBuffer {
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
   LargeArray<TColor32> pixels_;
+  std::uint64_t storageTag_ = 0;
 };
 
 }  // namespace snaplark

@@ -1,7 +1,9 @@
 #include "platform/x11/X11Capture.h"
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
+#include <unistd.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -50,6 +52,32 @@ void CopyClearingTopBytes(const std::uint8_t* src, TColor32* dst, std::size_t co
   }
 }
 
+// Clears the X byte of `count` pixels in place. Servers mostly leave it 0, so
+// a block is only read unless one of its pixels has it set.
+void ClearTopBytesInPlace(TColor32* pixels, std::size_t count) {
+  constexpr std::size_t kBlock = 1024;
+  for (std::size_t first = 0; first < count; first += kBlock) {
+    const std::size_t end = std::min(count, first + kBlock);
+    std::size_t i = first;
+    std::uint32_t any = 0;
+#if defined(__SSE2__)
+    __m128i anyLanes = _mm_setzero_si128();
+    for (; i + 8 <= end; i += 8) {
+      anyLanes = _mm_or_si128(anyLanes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i)));
+      anyLanes = _mm_or_si128(anyLanes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i + 4)));
+    }
+    const __m128i topBytes = _mm_srli_epi32(anyLanes, 24);
+    any = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi32(topBytes, _mm_setzero_si128()))) ^ 0xFFFFu;
+#endif
+    for (; i < end; ++i) any |= pixels[i] & 0xFF000000u;
+    if (any == 0) continue;
+    for (i = first; i < end; ++i) pixels[i] &= 0x00FFFFFFu;
+  }
+}
+
+// Memory shared with the server comes in whole pages.
+constexpr std::size_t kSharedPageBytes = 4096;
+
 // A channel of `mask` scaled to 8 bits.
 std::uint32_t Channel(std::uint32_t pixel, std::uint32_t mask) {
   if (mask == 0) return 0;
@@ -83,10 +111,22 @@ X11Capture::X11Capture(const XcbConnection& x) : x_(x) {
   if (ext != nullptr && ext->present != 0) {
     auto version = SNAPLARK_XCB_REPLY(c, xcb_shm_query_version, xcb_shm_query_version(c));
     shmAvailable_ = static_cast<bool>(version);
+    fdPassing_ = version && (version->major_version > 1 ||
+                             (version->major_version == 1 && version->minor_version >= 2));
   }
 }
 
-X11Capture::~X11Capture() { ReleaseSegment(); }
+X11Capture::~X11Capture() {
+  ReleaseSegment();
+  ReleaseDirectSegments();
+}
+
+void X11Capture::ReleaseDirectSegments() {
+  if (direct_.empty()) return;
+  for (const DirectSegment& d : direct_) xcb_shm_detach(x_.Get(), d.segment);
+  x_.Flush();
+  direct_.clear();
+}
 
 void X11Capture::ReleaseSegment() {
   if (segment_ != 0) {
@@ -185,6 +225,88 @@ bool X11Capture::GrabShared(const TRect& area, TBitmap& into, std::int32_t intoX
   return ok;
 }
 
+const X11Capture::DirectSegment* X11Capture::ShareStorage(PixelBuffer& pixels) {
+  const std::size_t bytes =
+      (pixels.PixelCount() * sizeof(TColor32) + kSharedPageBytes - 1) / kSharedPageBytes * kSharedPageBytes;
+  const int fd = memfd_create("snaplark-capture", MFD_CLOEXEC);
+  if (fd < 0) return nullptr;
+  void* data = MAP_FAILED;
+  if (ftruncate(fd, static_cast<off_t>(bytes)) == 0)
+    data = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (data == MAP_FAILED) {
+    close(fd);
+    return nullptr;
+  }
+  xcb_connection_t* c = x_.Get();
+  const xcb_shm_seg_t segment = xcb_generate_id(c);
+  // The descriptor goes to the server with the request and is closed here by xcb.
+  xcb_generic_error_t* error = xcb_request_check(c, xcb_shm_attach_fd_checked(c, segment, fd, 0));
+  if (error != nullptr) {
+    std::free(error);
+    munmap(data, bytes);
+    fdPassing_ = false;  // the server takes no descriptors: do not try again
+    return nullptr;
+  }
+  const std::uint64_t tag = pixels.AdoptSharedStorage(
+      pixels.Width(), pixels.Height(),
+      LargeArray<TColor32>(LargeBlock::AdoptMapping(data, bytes), pixels.PixelCount()));
+  if (direct_.size() == 2) {
+    xcb_shm_detach(c, direct_.front().segment);
+    direct_.erase(direct_.begin());
+  }
+  direct_.push_back({segment, tag});
+  return &direct_.back();
+}
+
+bool X11Capture::NoteGrabbedInto(std::uint64_t tag) {
+  const bool again = tag == recentStorage_[0] || tag == recentStorage_[1];
+  recentStorage_[1] = recentStorage_[0];
+  recentStorage_[0] = tag;
+  return again;
+}
+
+bool X11Capture::GrabDirect(const TRect& area, TBitmap& into, bool grabbedIntoBefore) {
+  if (bitsPerPixel_ != 32 || redMask_ != 0xFF0000 || greenMask_ != 0xFF00 || blueMask_ != 0xFF)
+    return false;
+  PixelBuffer& pixels = into.Pixels();
+  const std::uint64_t tag = pixels.StorageTag();
+  const DirectSegment* shared = nullptr;
+  for (const DirectSegment& d : direct_) {
+    if (d.tag == tag) shared = &d;
+  }
+  if (shared == nullptr) {
+    // Storage grabbed into before is grabbed into again and again: worth
+    // memory of its own shared with the server. A fresh picture is not.
+    if (!grabbedIntoBefore || (shared = ShareStorage(pixels)) == nullptr) return false;
+  }
+  // Rows of 32-bit pixels without padding are the picture's own rows; asked
+  // for in bands so the server's copy and the X-byte pass overlap.
+  xcb_connection_t* c = x_.Get();
+  constexpr std::int32_t kDirectBands = 16;
+  const std::int32_t bandRows = (area.Height() + kDirectBands - 1) / kDirectBands;
+  const std::size_t rowBytes = static_cast<std::size_t>(area.Width()) * sizeof(TColor32);
+  std::vector<xcb_shm_get_image_cookie_t> cookies;
+  for (std::int32_t top = area.Top; top < area.Bottom; top += bandRows) {
+    const std::int32_t rows = std::min(bandRows, area.Bottom - top);
+    cookies.push_back(xcb_shm_get_image(
+        c, x_.Root(), static_cast<std::int16_t>(area.Left), static_cast<std::int16_t>(top),
+        static_cast<std::uint16_t>(area.Width()), static_cast<std::uint16_t>(rows), ~0u,
+        XCB_IMAGE_FORMAT_Z_PIXMAP, shared->segment,
+        static_cast<std::uint32_t>(static_cast<std::size_t>(top - area.Top) * rowBytes)));
+  }
+  bool ok = true;
+  std::int32_t top = area.Top;
+  for (const xcb_shm_get_image_cookie_t cookie : cookies) {
+    const auto reply = SNAPLARK_XCB_REPLY(c, xcb_shm_get_image, cookie);  // every reply is collected
+    const std::int32_t rows = std::min(bandRows, area.Bottom - top);
+    if (!reply) ok = false;
+    if (ok) ClearTopBytesInPlace(into.ScanLine(top - area.Top), static_cast<std::size_t>(rows) * static_cast<std::size_t>(area.Width()));
+    top += rows;
+  }
+  if (ok) ++directGrabs_;
+  return ok;
+}
+
 namespace {
 
 // Small bands, a few requests ahead: each reply fits the heap's reused
@@ -263,7 +385,11 @@ bool X11Capture::CopyRootArea(const TRect& area, TBitmap& into, std::int32_t int
   // grab (all a one-shot capture does) comes through plain replies, and later
   // grabs reuse a segment.
   const bool first = grabs_++ == 0;
+  const bool whole = intoX == 0 && intoY == 0 && area.Width() == into.Width() &&
+                     area.Height() == into.Height();
+  const bool again = whole && NoteGrabbedInto(into.Pixels().StorageTag());
   if (first && shmAvailable_) return GrabPlain(area, into, intoX, intoY);
+  if (whole && shmAvailable_ && fdPassing_ && GrabDirect(area, into, again)) return true;
   if (shmAvailable_ && GrabShared(area, into, intoX, intoY)) return true;
   // Shared memory refused (a remote server, no segments left): stop trying it.
   if (shmAvailable_ && shmData_ == nullptr) shmAvailable_ = false;

@@ -1,6 +1,8 @@
 #pragma once
 #include <xcb/shm.h>
 
+#include <vector>
+
 #include "platform/Platform.h"
 #include "platform/x11/XcbConnection.h"
 
@@ -27,9 +29,12 @@ class X11Capture : public IScreenCapture {
   bool CopyRootArea(const TRect& area, TBitmap& into, std::int32_t intoX, std::int32_t intoY);
 
   bool UsesSharedMemory() const { return shmAvailable_; }
+  // Grabs so far that the server wrote straight into the picture's own memory.
+  std::uint64_t DirectGrabs() const { return directGrabs_; }
   // Turns the shared-memory path off (it cannot be turned on where the server lacks it).
   void DisableSharedMemory() {
     ReleaseSegment();
+    ReleaseDirectSegments();
     shmAvailable_ = false;
   }
 
@@ -38,6 +43,20 @@ class X11Capture : public IScreenCapture {
   bool EnsureSegment(std::size_t bytes);
   void ReleaseSegment();
   bool GrabShared(const TRect& area, TBitmap& into, std::int32_t intoX, std::int32_t intoY);
+  // The whole picture, written by the server straight into its memory: a
+  // picture grabbed into again and again (the window's two take turns) is
+  // given memory shared with the server on its second grab. False when that
+  // cannot be done; the picture is then as before, or has fresh memory.
+  // grabbedIntoBefore: by NoteGrabbedInto.
+  bool GrabDirect(const TRect& area, TBitmap& into, bool grabbedIntoBefore);
+  // Whether one of the last two grabs went into storage of that tag; notes this one.
+  bool NoteGrabbedInto(std::uint64_t tag);
+  struct DirectSegment {
+    xcb_shm_seg_t segment;
+    std::uint64_t tag;  // the picture storage's tag (PixelBuffer::StorageTag)
+  };
+  const DirectSegment* ShareStorage(PixelBuffer& pixels);
+  void ReleaseDirectSegments();
   bool GrabPlain(const TRect& area, TBitmap& into, std::int32_t intoX, std::int32_t intoY);
   // Asks for `area` of the root in bands of plain GetImage replies, a few
   // ahead, top band first or bottom band first, and hands each reply to
@@ -59,6 +78,11 @@ class X11Capture : public IScreenCapture {
   std::uint32_t redMask_ = 0xFF0000, greenMask_ = 0xFF00, blueMask_ = 0xFF;
   std::uint8_t scanlinePad_ = 32;
   std::uint64_t grabs_ = 0;
+  // Shared memory passed as a file descriptor (MIT-SHM 1.2).
+  bool fdPassing_ = false;
+  std::vector<DirectSegment> direct_;  // newest last, at most two
+  std::uint64_t recentStorage_[2] = {0, 0};  // tags of the last two pictures grabbed into
+  std::uint64_t directGrabs_ = 0;
 };
 
 }  // namespace snaplark::x11

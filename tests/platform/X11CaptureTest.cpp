@@ -96,6 +96,47 @@ TEST_F(CaptureWithWm, DesktopCaptureEqualsTheScreen) {
   EXPECT_TRUE(plain.Pixels() == bitmap.Pixels());
 }
 
+// As the window does it: two pictures taking turns, each grabbed into again
+// and again, from their second grab on written by the server straight into
+// their memory. Each grab shows the screen of its moment; copies taken in
+// between keep theirs.
+TEST_F(CaptureWithoutWm, PicturesGrabbedIntoInTurnFollowTheScreen) {
+  auto& capture = dynamic_cast<x11::X11Capture&>(platform.Capture());
+  const WindowId desktop = platform.Windows().GetDesktopWindow();
+  client.Window("window x=0 y=0 w=1920 h=1080 pattern=1 title=Wallpaper");
+  const std::vector<std::string> colours = {"ff0000", "00ff00", "0000ff", "ffff00", "00ffff", "ff00ff"};
+  TBitmap pictures[2];
+  std::vector<TBitmap> kept;
+  for (std::size_t round = 0; round < colours.size(); ++round) {
+    const int left = 100 + 40 * static_cast<int>(round);
+    client.Window("window x=" + std::to_string(left) + " y=100 w=400 h=300 color=" + colours[round] +
+                  " title=Round" + std::to_string(round));
+    TBitmap& picture = pictures[round % 2];
+    ASSERT_TRUE(capture.CopyWindowArea(desktop, TRect{0, 0, 1920, 1080}, picture));
+    EXPECT_TRUE(SameAsShot(picture, XwdRootCapture(), 0, 0)) << "round " << round;
+    kept.push_back(picture);
+  }
+  EXPECT_EQ(capture.DirectGrabs(), 4u);  // every grab from each picture's second on
+  for (std::size_t round = 0; round < colours.size(); ++round) {
+    const std::int32_t x = 300 + 40 * static_cast<std::int32_t>(round);
+    EXPECT_EQ(kept[round].ScanLine(250)[x], std::stoul(colours[round], nullptr, 16)) << "round " << round;
+  }
+}
+
+// A fresh picture for every grab stays in memory of its own (the server
+// would first have to touch every page of a new shared one).
+TEST_F(CaptureWithoutWm, FreshPicturesAreNotGrabbedIntoDirectly) {
+  auto& capture = dynamic_cast<x11::X11Capture&>(platform.Capture());
+  const WindowId desktop = platform.Windows().GetDesktopWindow();
+  client.Window("window x=0 y=0 w=1920 h=1080 pattern=1 title=Wallpaper");
+  for (int i = 0; i < 4; ++i) {
+    TBitmap picture;
+    ASSERT_TRUE(capture.CopyWindowArea(desktop, TRect{0, 0, 1920, 1080}, picture));
+    EXPECT_EQ(picture.ScanLine(7)[11], PatternPixel(11, 7));
+  }
+  EXPECT_EQ(capture.DirectGrabs(), 0u);
+}
+
 // The bands of a capture, put together in the order they came.
 struct BandsTaken : ICaptureBandSink {
   std::int32_t width = 0;
