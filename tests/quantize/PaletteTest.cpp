@@ -148,6 +148,14 @@ TEST(NearestColorSearch, AgreesWithTheFullSearchOnManyPalettes) {
     }
     ExpectSearchMatches(palette, rng, 50000);
   }
+  // Palettes crowded into part of the cube, as a photograph's are: cells of
+  // more candidates than a line holds, next to cells of few.
+  for (const std::int32_t spread : {24, 40, 64}) {
+    Palette crowded(256);
+    std::uniform_int_distribution<std::int32_t> near(100, 100 + spread - 1);
+    for (std::int32_t i = 0; i < 255; ++i) crowded.SetEntry(i, near(rng), near(rng), near(rng));
+    ExpectSearchMatches(crowded, rng, 50000);
+  }
   // More distinct entries than a line's ordinals can name: cells keep groups of four.
   Palette large(1000);
   for (std::int32_t i = 0; i < 1000; ++i) large.SetEntry(i, component(rng), component(rng), component(rng));
