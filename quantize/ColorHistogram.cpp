@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "imaging/LargeBlock.h"
+#include "imaging/ThreadBeside.h"
 #include "quantize/TreeKey.h"
 
 namespace snaplark {
@@ -73,7 +74,7 @@ void OnBothHalves(const PixelBuffer& pixels, Work&& work) {
   const RowRange lower{middle, pixels.Height()};
   std::thread helper;
   try {
-    helper = std::thread([&] { work(lower, 1); });
+    helper = StartThreadBeside([&] { work(lower, 1); });
   } catch (const std::system_error&) {
     work(upper, 0);
     work(lower, 1);

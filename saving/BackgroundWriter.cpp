@@ -3,11 +3,13 @@
 #include <system_error>
 #include <utility>
 
+#include "imaging/ThreadBeside.h"
+
 namespace snaplark {
 
 BackgroundWriter::BackgroundWriter(TStream& target) : target_(target) {
   try {
-    thread_ = std::thread([this] { Run(); });
+    thread_ = StartThreadBeside([this] { Run(); });
   } catch (const std::system_error&) {
     direct_ = true;
   }

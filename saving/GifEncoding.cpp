@@ -4,6 +4,7 @@
 #include <future>
 #include <memory>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "gif/GIFTypes.h"
@@ -15,6 +16,7 @@
 #include "quantize/Dither.h"
 #include "quantize/OctreePalette.h"
 #include "quantize/QuantizeGraphic.h"
+#include "imaging/ThreadBeside.h"
 #include "saving/RowFeed.h"
 
 namespace snaplark {
@@ -142,11 +144,12 @@ std::unique_ptr<TGIFImage> ImageOverlapped(TBitmap& graphic,
       std::max(std::int32_t{2}, speculatedCodeSize.value_or(GuessCodeSize(*palette)));
 
   RowFeed rows(graphic.Height());
-  std::future<std::vector<std::uint8_t>> encoding;
+  std::packaged_task<std::vector<std::uint8_t>()> encode(
+      [&] { return ImportAndEncode(graphic, *frame, rows, codeSize, afterwards); });
+  std::future<std::vector<std::uint8_t>> encoding = encode.get_future();
+  std::thread encoder;
   try {
-    encoding = std::async(std::launch::async, [&] {
-      return ImportAndEncode(graphic, *frame, rows, codeSize, afterwards);
-    });
+    encoder = StartThreadBeside([&] { encode(); });
   } catch (const std::system_error&) {
     return ImageSequentially(graphic);  // no thread to be had: the picture is still untouched
   }
@@ -154,9 +157,10 @@ std::unique_ptr<TGIFImage> ImageOverlapped(TBitmap& graphic,
     RemapToPalette(graphic, *palette, [&](std::int32_t finished) { rows.Publish(finished); });
   } catch (...) {
     rows.Abandon();
-    encoding.wait();
+    encoder.join();
     throw;
   }
+  encoder.join();
   frame->SetCompressedData(codeSize, encoding.get());
   image->Add(std::move(frame));
   return image;
