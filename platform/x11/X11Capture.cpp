@@ -318,6 +318,15 @@ std::int32_t BandRows(std::int32_t width) {
   return std::max<std::int32_t>(1, kBandBytes / std::max(1, width * 4));
 }
 
+// Bands through a small shared segment, a few in flight, each slot reused
+// once its band is read: the server touches only the segment's few pages.
+constexpr std::int32_t kSharedBandBytes = 256 * 1024;
+constexpr std::size_t kSharedBandsInFlight = 4;
+
+std::int32_t SharedBandRows(std::int32_t width) {
+  return std::max<std::int32_t>(1, kSharedBandBytes / std::max(1, width * 4));
+}
+
 }  // namespace
 
 template <typename Take>
@@ -442,14 +451,73 @@ bool X11Capture::CopyWindowAreaInBands(WindowId window, const TRect& source, ICa
 
   ++grabs_;  // a later grab may set up the shared segment
   TBitmap band;  // one reply's rows at a time
-  band.Pixels().SetSizeUninitialized(wanted.Width(), std::min(BandRows(wanted.Width()), wanted.Height()));
-  const bool grabbed = RequestBands(wanted, true, [&](std::int32_t top, std::int32_t rows,
-                                                      const std::uint8_t* data, std::size_t bytesPerRow) {
+  const auto takeBand = [&](std::int32_t top, std::int32_t rows, const std::uint8_t* data,
+                            std::size_t bytesPerRow) {
     StoreRows(data, bytesPerRow, TRect{wanted.Left, top, wanted.Right, top + rows}, band, 0, 0);
     sink.TakeBand(top - wanted.Top, rows, band.ScanLine(0));
-  });
+  };
+  if (shmAvailable_) {
+    band.Pixels().SetSizeUninitialized(wanted.Width(), std::min(SharedBandRows(wanted.Width()), wanted.Height()));
+    const SharedBands grabbed = RequestSharedBands(wanted, takeBand);
+    if (grabbed == SharedBands::kGrabbed) return true;
+    if (grabbed == SharedBands::kFailed) {
+      x_.ThrowIfLost();
+      return false;
+    }
+  }
+  band.Pixels().SetSizeUninitialized(wanted.Width(), std::min(BandRows(wanted.Width()), wanted.Height()));
+  const bool grabbed = RequestBands(wanted, true, takeBand);
   if (!grabbed) x_.ThrowIfLost();
   return grabbed;
+}
+
+template <typename Take>
+X11Capture::SharedBands X11Capture::RequestSharedBands(const TRect& area, Take&& take) {
+  const std::size_t pad = scanlinePad_ / 8u;
+  const std::size_t rowBytes =
+      (static_cast<std::size_t>(area.Width()) * bitsPerPixel_ / 8u + pad - 1) / pad * pad;
+  const std::int32_t band = SharedBandRows(area.Width());
+  const std::size_t slotBytes = rowBytes * static_cast<std::size_t>(band);
+  if (!EnsureSegment(slotBytes * kSharedBandsInFlight)) {
+    if (shmData_ == nullptr) shmAvailable_ = false;  // refused: stop trying it
+    return SharedBands::kNotTried;
+  }
+  xcb_connection_t* c = x_.Get();
+  struct Pending {
+    std::int32_t top;
+    std::int32_t rows;
+    std::size_t slot;
+    xcb_shm_get_image_cookie_t cookie;
+  };
+  std::deque<Pending> pending;
+  std::int32_t nextBottom = area.Bottom;  // the rows not yet asked for end here (bottom band first)
+  const auto request = [&](std::size_t slot) {
+    const std::int32_t rows = std::min(band, nextBottom - area.Top);
+    const std::int32_t top = nextBottom - rows;
+    nextBottom = top;
+    pending.push_back({top, rows, slot,
+                       xcb_shm_get_image(c, x_.Root(), static_cast<std::int16_t>(area.Left),
+                                         static_cast<std::int16_t>(top), static_cast<std::uint16_t>(area.Width()),
+                                         static_cast<std::uint16_t>(rows), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                                         segment_, static_cast<std::uint32_t>(slot * slotBytes))});
+  };
+  bool ok = true;
+  try {
+    for (std::size_t slot = 0; slot < kSharedBandsInFlight && nextBottom > area.Top; ++slot) request(slot);
+    while (!pending.empty()) {
+      const Pending next = pending.front();
+      pending.pop_front();
+      const auto reply = SNAPLARK_XCB_REPLY(c, xcb_shm_get_image, next.cookie);
+      if (!reply) ok = false;  // the rest are still collected, not left queued
+      if (ok) take(next.top, next.rows, shmData_ + next.slot * slotBytes, rowBytes);
+      // The slot is read: the next band may go into it.
+      if (ok && nextBottom > area.Top) request(next.slot);
+    }
+  } catch (...) {
+    for (const Pending& left : pending) xcb_discard_reply(c, left.cookie.sequence);
+    throw;
+  }
+  return ok ? SharedBands::kGrabbed : SharedBands::kFailed;
 }
 
 }  // namespace snaplark::x11

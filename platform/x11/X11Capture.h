@@ -64,6 +64,11 @@ class X11Capture : public IScreenCapture {
   // replies are still collected); an exception from `take` discards them.
   template <typename Take>
   bool RequestBands(const TRect& area, bool bottomFirst, Take&& take);
+  // The same, bottom band first, through the shared segment used as a ring
+  // of a few slots. kNotTried when no segment can be had.
+  enum class SharedBands { kGrabbed, kFailed, kNotTried };
+  template <typename Take>
+  SharedBands RequestSharedBands(const TRect& area, Take&& take);
   void StoreRows(const std::uint8_t* data, std::size_t bytesPerRow, const TRect& area,
                  TBitmap& into, std::int32_t intoX, std::int32_t intoY) const;
 

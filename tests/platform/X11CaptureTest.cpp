@@ -162,15 +162,22 @@ struct BandsTaken : ICaptureBandSink {
 
 // On the screen, the area comes in several bands from the bottom up, each
 // directly above the one before, with the whole capture's pixels; partly off
-// the screen, with its black margins; a vanished window gives no band.
+// the screen, with its black margins; a vanished window gives no band. Bands
+// come through a ring of shared slots, and without shared memory as plain
+// replies.
 TEST_F(CaptureWithoutWm, BandsComeFromTheBottomUpWithTheWholeCapturesPixels) {
   const WindowId w = client.Window("window x=300 y=200 w=256 h=128 pattern=1 title=P");
   const WindowId off = client.Window("window x=-50 y=1000 w=200 h=100 pattern=1 title=Off");
   client.Command("hang");
+  auto& capture = dynamic_cast<x11::X11Capture&>(platform.Capture());
+  ASSERT_TRUE(capture.UsesSharedMemory());
   const WindowId desktop = platform.Windows().GetDesktopWindow();
   const std::pair<WindowId, TRect> areas[] = {
-      {desktop, TRect{0, 0, 1920, 1080}}, {w, TRect{0, 0, 256, 128}}, {off, TRect{0, 0, 200, 100}}};
-  for (const auto& [window, area] : areas) {
+      {desktop, TRect{0, 0, 1920, 1080}}, {w, TRect{0, 0, 256, 128}}, {off, TRect{0, 0, 200, 100}},
+      {desktop, TRect{0, 0, 1920, 1080}}, {w, TRect{0, 0, 256, 128}}};
+  for (std::size_t n = 0; n < std::size(areas); ++n) {
+    const auto& [window, area] = areas[n];
+    if (n == 3) capture.DisableSharedMemory();
     TBitmap whole;
     ASSERT_TRUE(platform.Capture().CopyWindowArea(window, area, whole));
     BandsTaken bands;
