@@ -171,8 +171,7 @@ bool X11Capture::EnsureSegment(std::size_t bytes) {
 void X11Capture::StoreRows(const std::uint8_t* data, std::size_t bytesPerRow, const TRect& area,
                            TBitmap& into, std::int32_t intoX, std::int32_t intoY) const {
   const auto width = static_cast<std::size_t>(area.Width());
-  const bool direct = bitsPerPixel_ == 32 && redMask_ == 0xFF0000 && greenMask_ == 0xFF00 &&
-                      blueMask_ == 0xFF;
+  const bool direct = PixelsAsTheyAre();
   for (std::int32_t row = 0; row < area.Height(); ++row) {
     const std::uint8_t* src = data + static_cast<std::size_t>(row) * bytesPerRow;
     TColor32* dst = into.ScanLine(intoY + row) + intoX;
@@ -190,25 +189,24 @@ void X11Capture::StoreRows(const std::uint8_t* data, std::size_t bytesPerRow, co
   }
 }
 
-bool X11Capture::GrabShared(const TRect& area, TBitmap& into, std::int32_t intoX,
-                            std::int32_t intoY) {
+std::size_t X11Capture::ImageRowBytes(std::int32_t width) const {
   const std::size_t pad = scanlinePad_ / 8u;
-  const std::size_t rowBytes =
-      (static_cast<std::size_t>(area.Width()) * bitsPerPixel_ / 8u + pad - 1) / pad * pad;
-  const std::size_t bytes = rowBytes * static_cast<std::size_t>(area.Height());
-  if (!EnsureSegment(bytes)) return false;
-  // The area is asked for in a few bands at once, each into its own part of
-  // the segment: the server fills the next band while this one is stored.
+  return (static_cast<std::size_t>(width) * bitsPerPixel_ / 8u + pad - 1) / pad * pad;
+}
+
+template <typename Take>
+bool X11Capture::RequestWholeInBands(const TRect& area, xcb_shm_seg_t segment, std::size_t rowBytes,
+                                     Take&& take) {
   xcb_connection_t* c = x_.Get();
-  constexpr std::int32_t kSharedBands = 16;
-  const std::int32_t bandRows = (area.Height() + kSharedBands - 1) / kSharedBands;
+  constexpr std::int32_t kBands = 16;
+  const std::int32_t bandRows = (area.Height() + kBands - 1) / kBands;
   std::vector<xcb_shm_get_image_cookie_t> cookies;
   for (std::int32_t top = area.Top; top < area.Bottom; top += bandRows) {
     const std::int32_t rows = std::min(bandRows, area.Bottom - top);
     cookies.push_back(xcb_shm_get_image(
         c, x_.Root(), static_cast<std::int16_t>(area.Left), static_cast<std::int16_t>(top),
         static_cast<std::uint16_t>(area.Width()), static_cast<std::uint16_t>(rows), ~0u,
-        XCB_IMAGE_FORMAT_Z_PIXMAP, segment_,
+        XCB_IMAGE_FORMAT_Z_PIXMAP, segment,
         static_cast<std::uint32_t>(static_cast<std::size_t>(top - area.Top) * rowBytes)));
   }
   bool ok = true;
@@ -217,12 +215,22 @@ bool X11Capture::GrabShared(const TRect& area, TBitmap& into, std::int32_t intoX
     const auto reply = SNAPLARK_XCB_REPLY(c, xcb_shm_get_image, cookie);  // every reply is collected
     const std::int32_t rows = std::min(bandRows, area.Bottom - top);
     if (!reply) ok = false;
-    if (ok)
-      StoreRows(shmData_ + static_cast<std::size_t>(top - area.Top) * rowBytes, rowBytes,
-                TRect{area.Left, top, area.Right, top + rows}, into, intoX, intoY + (top - area.Top));
+    if (ok) take(top - area.Top, rows);
     top += rows;
   }
   return ok;
+}
+
+bool X11Capture::GrabShared(const TRect& area, TBitmap& into, std::int32_t intoX,
+                            std::int32_t intoY) {
+  const std::size_t rowBytes = ImageRowBytes(area.Width());
+  const std::size_t bytes = rowBytes * static_cast<std::size_t>(area.Height());
+  if (!EnsureSegment(bytes)) return false;
+  // The server fills the next band while this one is stored.
+  return RequestWholeInBands(area, segment_, rowBytes, [&](std::int32_t row, std::int32_t rows) {
+    StoreRows(shmData_ + static_cast<std::size_t>(row) * rowBytes, rowBytes,
+              TRect{area.Left, area.Top + row, area.Right, area.Top + row + rows}, into, intoX, intoY + row);
+  });
 }
 
 const X11Capture::DirectSegment* X11Capture::ShareStorage(PixelBuffer& pixels) {
@@ -266,8 +274,7 @@ bool X11Capture::NoteGrabbedInto(std::uint64_t tag) {
 }
 
 bool X11Capture::GrabDirect(const TRect& area, TBitmap& into, bool grabbedIntoBefore) {
-  if (bitsPerPixel_ != 32 || redMask_ != 0xFF0000 || greenMask_ != 0xFF00 || blueMask_ != 0xFF)
-    return false;
+  if (!PixelsAsTheyAre()) return false;
   PixelBuffer& pixels = into.Pixels();
   const std::uint64_t tag = pixels.StorageTag();
   const DirectSegment* shared = nullptr;
@@ -279,30 +286,14 @@ bool X11Capture::GrabDirect(const TRect& area, TBitmap& into, bool grabbedIntoBe
     // memory of its own shared with the server. A fresh picture is not.
     if (!grabbedIntoBefore || (shared = ShareStorage(pixels)) == nullptr) return false;
   }
-  // Rows of 32-bit pixels without padding are the picture's own rows; asked
-  // for in bands so the server's copy and the X-byte pass overlap.
-  xcb_connection_t* c = x_.Get();
-  constexpr std::int32_t kDirectBands = 16;
-  const std::int32_t bandRows = (area.Height() + kDirectBands - 1) / kDirectBands;
-  const std::size_t rowBytes = static_cast<std::size_t>(area.Width()) * sizeof(TColor32);
-  std::vector<xcb_shm_get_image_cookie_t> cookies;
-  for (std::int32_t top = area.Top; top < area.Bottom; top += bandRows) {
-    const std::int32_t rows = std::min(bandRows, area.Bottom - top);
-    cookies.push_back(xcb_shm_get_image(
-        c, x_.Root(), static_cast<std::int16_t>(area.Left), static_cast<std::int16_t>(top),
-        static_cast<std::uint16_t>(area.Width()), static_cast<std::uint16_t>(rows), ~0u,
-        XCB_IMAGE_FORMAT_Z_PIXMAP, shared->segment,
-        static_cast<std::uint32_t>(static_cast<std::size_t>(top - area.Top) * rowBytes)));
-  }
-  bool ok = true;
-  std::int32_t top = area.Top;
-  for (const xcb_shm_get_image_cookie_t cookie : cookies) {
-    const auto reply = SNAPLARK_XCB_REPLY(c, xcb_shm_get_image, cookie);  // every reply is collected
-    const std::int32_t rows = std::min(bandRows, area.Bottom - top);
-    if (!reply) ok = false;
-    if (ok) ClearTopBytesInPlace(into.ScanLine(top - area.Top), static_cast<std::size_t>(rows) * static_cast<std::size_t>(area.Width()));
-    top += rows;
-  }
+  // Rows of 32-bit pixels without padding are the picture's own rows; the
+  // server's copy of the next band and the X-byte pass over this one overlap.
+  const bool ok = RequestWholeInBands(
+      area, shared->segment, static_cast<std::size_t>(area.Width()) * sizeof(TColor32),
+      [&](std::int32_t row, std::int32_t rows) {
+        ClearTopBytesInPlace(into.ScanLine(row),
+                             static_cast<std::size_t>(rows) * static_cast<std::size_t>(area.Width()));
+      });
   if (ok) ++directGrabs_;
   return ok;
 }
@@ -314,8 +305,9 @@ namespace {
 constexpr std::int32_t kBandBytes = 60 * 1024;
 constexpr std::size_t kBandsInFlight = 8;
 
-std::int32_t BandRows(std::int32_t width) {
-  return std::max<std::int32_t>(1, kBandBytes / std::max(1, width * 4));
+// Rows of a band of about `bytes` for that width (at least one).
+std::int32_t RowsIn(std::int32_t bytes, std::int32_t width) {
+  return std::max<std::int32_t>(1, bytes / std::max(1, width * 4));
 }
 
 // Bands through a small shared segment, a few in flight, each slot reused
@@ -323,16 +315,12 @@ std::int32_t BandRows(std::int32_t width) {
 constexpr std::int32_t kSharedBandBytes = 256 * 1024;
 constexpr std::size_t kSharedBandsInFlight = 4;
 
-std::int32_t SharedBandRows(std::int32_t width) {
-  return std::max<std::int32_t>(1, kSharedBandBytes / std::max(1, width * 4));
-}
-
 }  // namespace
 
 template <typename Take>
 bool X11Capture::RequestBands(const TRect& area, bool bottomFirst, Take&& take) {
   xcb_connection_t* c = x_.Get();
-  const std::int32_t band = BandRows(area.Width());
+  const std::int32_t band = RowsIn(kBandBytes, area.Width());
   struct Pending {
     std::int32_t top;
     std::int32_t rows;
@@ -457,7 +445,7 @@ bool X11Capture::CopyWindowAreaInBands(WindowId window, const TRect& source, ICa
     sink.TakeBand(top - wanted.Top, rows, band.ScanLine(0));
   };
   if (shmAvailable_) {
-    band.Pixels().SetSizeUninitialized(wanted.Width(), std::min(SharedBandRows(wanted.Width()), wanted.Height()));
+    band.Pixels().SetSizeUninitialized(wanted.Width(), std::min(RowsIn(kSharedBandBytes, wanted.Width()), wanted.Height()));
     const SharedBands grabbed = RequestSharedBands(wanted, takeBand);
     if (grabbed == SharedBands::kGrabbed) return true;
     if (grabbed == SharedBands::kFailed) {
@@ -465,7 +453,7 @@ bool X11Capture::CopyWindowAreaInBands(WindowId window, const TRect& source, ICa
       return false;
     }
   }
-  band.Pixels().SetSizeUninitialized(wanted.Width(), std::min(BandRows(wanted.Width()), wanted.Height()));
+  band.Pixels().SetSizeUninitialized(wanted.Width(), std::min(RowsIn(kBandBytes, wanted.Width()), wanted.Height()));
   const bool grabbed = RequestBands(wanted, true, takeBand);
   if (!grabbed) x_.ThrowIfLost();
   return grabbed;
@@ -473,10 +461,8 @@ bool X11Capture::CopyWindowAreaInBands(WindowId window, const TRect& source, ICa
 
 template <typename Take>
 X11Capture::SharedBands X11Capture::RequestSharedBands(const TRect& area, Take&& take) {
-  const std::size_t pad = scanlinePad_ / 8u;
-  const std::size_t rowBytes =
-      (static_cast<std::size_t>(area.Width()) * bitsPerPixel_ / 8u + pad - 1) / pad * pad;
-  const std::int32_t band = SharedBandRows(area.Width());
+  const std::size_t rowBytes = ImageRowBytes(area.Width());
+  const std::int32_t band = RowsIn(kSharedBandBytes, area.Width());
   const std::size_t slotBytes = rowBytes * static_cast<std::size_t>(band);
   if (!EnsureSegment(slotBytes * kSharedBandsInFlight)) {
     if (shmData_ == nullptr) shmAvailable_ = false;  // refused: stop trying it

@@ -43,6 +43,17 @@ class X11Capture : public IScreenCapture {
   bool EnsureSegment(std::size_t bytes);
   void ReleaseSegment();
   bool GrabShared(const TRect& area, TBitmap& into, std::int32_t intoX, std::int32_t intoY);
+  // True when the root's pixels are B, G, R, X bytes, as a TColor32 holds them.
+  bool PixelsAsTheyAre() const {
+    return bitsPerPixel_ == 32 && redMask_ == 0xFF0000 && greenMask_ == 0xFF00 && blueMask_ == 0xFF;
+  }
+  // Bytes of one row of a Z-pixmap image of that width, padded as the server pads.
+  std::size_t ImageRowBytes(std::int32_t width) const;
+  // Asks for the whole area in 16 bands at once into `segment`, band rows at
+  // rowBytes apart from offset 0, and calls take(first row, rows) as each band
+  // arrives. False on an X error (every reply is still collected).
+  template <typename Take>
+  bool RequestWholeInBands(const TRect& area, xcb_shm_seg_t segment, std::size_t rowBytes, Take&& take);
   // The whole picture, written by the server straight into its memory: a
   // picture grabbed into again and again (the window's two take turns) is
   // given memory shared with the server on its second grab. False when that
