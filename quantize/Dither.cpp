@@ -46,7 +46,33 @@ class IncomingError {
   std::vector<std::int16_t> table_;
 };
 
-void DitherRows(PixelBuffer& pixels, NearestColorSearch& search, ErrorRow& errors,
+using Found = NearestColorSearch::Found;
+
+// The search's answers through its cache, in any build.
+struct CachedAnswers {
+  NearestColorSearch& search;
+  Found operator()(TColor32 colour, std::int32_t, std::int32_t, std::int32_t) const {
+    const TColor32 value = search.Find(colour);
+    return {value, BlueOf(value), GreenOf(value), RedOf(value)};
+  }
+};
+
+#if defined(SNAPLARK_HAS_SSE41_LINES)
+// The search's answers with its line search inlined into the loop.
+struct LineAnswersSse41 {
+  NearestColorSearch& search;
+  __attribute__((target("sse4.1"))) Found operator()(TColor32 colour, std::int32_t blue,
+                                                     std::int32_t green, std::int32_t red) const {
+    return search.FindSse41(colour, blue, green, red);
+  }
+};
+#endif
+
+// Each pixel's colour with the errors arriving at it is one step of a serial
+// chain: the nearest entry decides the error passed on. Answers gives the
+// nearest entry; it is inlined, and so is the line search in the SSE4.1 build.
+template <typename Answers>
+void DitherRows(PixelBuffer& pixels, const Answers& answers, ErrorRow& errors,
                 const IncomingError& incoming, const RowsDone& rowsDone) {
   const std::int32_t width = pixels.Width();
   const std::int32_t height = pixels.Height();
@@ -54,7 +80,7 @@ void DitherRows(PixelBuffer& pixels, NearestColorSearch& search, ErrorRow& error
   bool oddRow = false;
   constexpr TColor32 kNoColour = 0xFFFFFFFFu;  // no 24-bit colour has a top byte
   TColor32 lastQuery = kNoColour;
-  TColor32 lastAnswer = 0;
+  Found last{0, 0, 0, 0};
   TColor32 exactColour = kNoColour;  // lastQuery, when its answer is that very colour
   for (std::int32_t y = 0; y < height; ++y) {
     TColor32* row = pixels.ScanLine(y);
@@ -74,7 +100,7 @@ void DitherRows(PixelBuffer& pixels, NearestColorSearch& search, ErrorRow& error
       // leaves: the pixel keeps that colour and the error terms just shift.
       if (((cur0 | cur1 | cur2 | in[0] | in[1] | in[2]) == 0) &&
           (pixel & 0xFFFFFFu) == exactColour) {
-        row[x] = lastAnswer;
+        row[x] = last.value;
         p[0] = prev0;
         p[1] = prev1;
         p[2] = prev2;
@@ -93,14 +119,13 @@ void DitherRows(PixelBuffer& pixels, NearestColorSearch& search, ErrorRow& error
       // Flat areas ask the same colour again and again: answer it straight away.
       if (query != lastQuery) {
         lastQuery = query;
-        lastAnswer = search.Find(query);
-        exactColour = (lastAnswer & 0xFFFFFFu) == query ? query : kNoColour;
+        last = answers(query, c0, c1, c2);
+        exactColour = (last.value & 0xFFFFFFu) == query ? query : kNoColour;
       }
-      const TColor32 t = lastAnswer;
-      row[x] = t;
-      const std::int32_t e0 = c0 - BlueOf(t);
-      const std::int32_t e1 = c1 - GreenOf(t);
-      const std::int32_t e2 = c2 - RedOf(t);
+      row[x] = last.value;
+      const std::int32_t e0 = c0 - last.blue;
+      const std::int32_t e1 = c1 - last.green;
+      const std::int32_t e2 = c2 - last.red;
       p[0] = prev0 + 3 * e0;
       p[1] = prev1 + 3 * e1;
       p[2] = prev2 + 3 * e2;
@@ -121,6 +146,23 @@ void DitherRows(PixelBuffer& pixels, NearestColorSearch& search, ErrorRow& error
   }
 }
 
+#if defined(SNAPLARK_HAS_SSE41_LINES)
+SNAPLARK_SSE41_ENTRY void DitherRowsSse41(PixelBuffer& pixels, NearestColorSearch& search,
+                                          ErrorRow& errors, const IncomingError& incoming,
+                                          const RowsDone& rowsDone) {
+  DitherRows(pixels, LineAnswersSse41{search}, errors, incoming, rowsDone);
+}
+#endif
+
+// Fails only where rowsDone does.
+void DitherRowsWithBestCode(PixelBuffer& pixels, NearestColorSearch& search, ErrorRow& errors,
+                            const IncomingError& incoming, const RowsDone& rowsDone) {
+#if defined(SNAPLARK_HAS_SSE41_LINES)
+  if (search.SearchesLinesInPlace()) return DitherRowsSse41(pixels, search, errors, incoming, rowsDone);
+#endif
+  DitherRows(pixels, CachedAnswers{search}, errors, incoming, rowsDone);
+}
+
 }  // namespace
 
 void DitherPixels(PixelBuffer& pixels, Palette& palette, const RowsDone& rowsDone) {
@@ -134,7 +176,7 @@ void DitherPixels(PixelBuffer& pixels, Palette& palette, const RowsDone& rowsDon
                               large ? LargeBlockUse::Filled : LargeBlockUse::Sparse);
     ErrorRow errors(pixels.Width());
     const IncomingError incoming(MakeErrorLimitTable());
-    DitherRows(pixels, search, errors, incoming, rowsDone);  // fails only where rowsDone does
+    DitherRowsWithBestCode(pixels, search, errors, incoming, rowsDone);
   } catch (const std::bad_alloc&) {
     throw EOutOfMemory();
   }

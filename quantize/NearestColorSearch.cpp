@@ -6,7 +6,6 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#include <smmintrin.h>
 #endif
 
 #if defined(__GNUC__)
@@ -34,24 +33,39 @@ std::int32_t AxisFar(std::int32_t e, std::int32_t lo, std::int32_t hi) {
 std::size_t QuadsFor(std::size_t candidates) { return (candidates + 3) / 4; }
 
 // The searches' per-lane minimum of packed keys (all non-negative): three
-// instructions with SSE2, one with SSE4.1.
+// instructions with SSE2, one with SSE4.1; and the nearest in a cell's line.
 #if defined(__SSE2__)
 struct Sse2Lanes {
   static __m128i Lower(__m128i p, __m128i q) {
     const __m128i less = _mm_cmplt_epi32(p, q);
     return _mm_or_si128(_mm_and_si128(less, p), _mm_andnot_si128(less, q));
   }
+  static std::size_t InLine(const CellLine& line, std::int32_t blue, std::int32_t green,
+                            std::int32_t red) {
+    return NearestInLine(line, blue, green, red);
+  }
 };
-#if defined(__x86_64__) || defined(__i386__)
-#define SNAPLARK_HAS_SSE41_SEARCH 1
+#if defined(SNAPLARK_HAS_SSE41_LINES)
 struct Sse41Lanes {
   __attribute__((target("sse4.1"))) static __m128i Lower(__m128i p, __m128i q) {
     return _mm_min_epi32(p, q);
   }
+  __attribute__((target("sse4.1"))) static std::size_t InLine(const CellLine& line,
+                                                               std::int32_t blue,
+                                                               std::int32_t green,
+                                                               std::int32_t red) {
+    const std::size_t at = NearestInLineSse41(line, blue, green, red);
+    return at < CellLine::kCandidates ? at : NearestInLine(line, blue, green, red);
+  }
 };
 #endif
 #else
-struct Sse2Lanes {};
+struct Sse2Lanes {
+  static std::size_t InLine(const CellLine& line, std::int32_t blue, std::int32_t green,
+                            std::int32_t red) {
+    return NearestInLine(line, blue, green, red);
+  }
+};
 #endif
 
 }  // namespace
@@ -100,18 +114,11 @@ NearestColorSearch::NearestColorSearch(const Palette& palette, std::size_t cellP
     scratch_.reserve(n);
   }
   cache_.assign(std::size_t{1} << kCacheBits, CacheSlot{0xFFFFFFFFu, 0});
-#if defined(SNAPLARK_HAS_SSE41_SEARCH)
+#if defined(SNAPLARK_HAS_SSE41_LINES)
   useSse41_ = code == SearchCode::kBest && __builtin_cpu_supports("sse4.1");
 #else
   static_cast<void>(code);
 #endif
-}
-
-std::size_t NearestColorSearch::RegionIndex(std::int32_t blue, std::int32_t green,
-                                            std::int32_t red, int shift) {
-  const int bits = 8 - shift;
-  return static_cast<std::size_t>((((red >> shift) << bits | (green >> shift)) << bits) |
-                                  (blue >> shift));
 }
 
 TColor32 NearestColorSearch::Search(TColor32 colour) {
@@ -128,16 +135,10 @@ TColor32 NearestColorSearch::SearchCellPortable(TColor32 colour) {
   return SearchCell<Sse2Lanes>(colour);
 }
 
-#if defined(SNAPLARK_HAS_SSE41_SEARCH)
-// flatten puts the search's body, and Sse41Lanes::Lower in it, into this one
-// SSE4.1 function; building a cell stays a call.
-#if defined(__i386__)
-// 32-bit Windows keeps the stack only 4-byte aligned: realign it on the way in.
-__attribute__((target("sse4.1"), flatten, force_align_arg_pointer))
-#else
-__attribute__((target("sse4.1"), flatten))
-#endif
-TColor32 NearestColorSearch::SearchCellSse41(TColor32 colour) {
+#if defined(SNAPLARK_HAS_SSE41_LINES)
+// flatten puts the search's body, and the Sse41Lanes functions in it, into
+// this one SSE4.1 function; building a cell stays a call.
+SNAPLARK_SSE41_ENTRY TColor32 NearestColorSearch::SearchCellSse41(TColor32 colour) {
   return SearchCell<Sse41Lanes>(colour);
 }
 #else
@@ -177,15 +178,15 @@ SNAPLARK_NOT_INLINED void NearestColorSearch::BuildCell(std::size_t index, std::
                                    std::int32_t red) {
   const Region list = blockLists_[EnsureBlock(blue, green, red)];
   ChooseCandidates(blockOrdinals_.data() + list.start, list.count, blue, green, red, kCellShift);
-  if (useLines_ && scratch_.size() <= kLineCandidates) {
+  if (useLines_ && scratch_.size() <= CellLine::kCandidates) {
     CellLine& line = lines_[index];
-    for (std::size_t i = 0; i < kLineCandidates; ++i) {
+    for (std::size_t i = 0; i < CellLine::kCandidates; ++i) {
       const std::uint16_t ordinal = scratch_[std::min(i, scratch_.size() - 1)];
       const Entry& e = entries_[ordinal];
-      line.candidate[i][0] = static_cast<std::uint8_t>(e.blue);
-      line.candidate[i][1] = static_cast<std::uint8_t>(e.green);
-      line.candidate[i][2] = static_cast<std::uint8_t>(e.red);
-      line.candidate[i][3] = static_cast<std::uint8_t>(ordinal);
+      line.blue[i] = static_cast<std::uint8_t>(e.blue);
+      line.green[i] = static_cast<std::uint8_t>(e.green);
+      line.red[i] = static_cast<std::uint8_t>(e.red);
+      line.ordinal[i] = static_cast<std::uint8_t>(ordinal);
     }
     cellKinds_[index] = kInLine;
     return;
@@ -207,7 +208,10 @@ TColor32 NearestColorSearch::SearchCell(TColor32 colour) {
   const std::size_t index = RegionIndex(qb, qg, qr, kCellShift);
   if (useLines_) {
     if (cellKinds_[index] == kUnbuilt) BuildCell(index, qb, qg, qr);
-    if (cellKinds_[index] == kInLine) return SearchLine<Lanes>(lines_[index], qb, qg, qr);
+    if (cellKinds_[index] == kInLine) {
+      const CellLine& line = lines_[index];
+      return entries_[line.ordinal[Lanes::InLine(line, qb, qg, qr)]].value;
+    }
   }
   // Neighbouring pixels mostly fall in the same cell; its list is at hand.
   if (index != lastCell_) {
@@ -224,46 +228,6 @@ TColor32 NearestColorSearch::SearchCell(TColor32 colour) {
     lastCell_ = index;
   }
   return SearchQuads<Lanes>(lastQuads_, lastCount_, qb, qg, qr);
-}
-
-template <typename Lanes>
-TColor32 NearestColorSearch::SearchLine(const CellLine& line, std::int32_t blue,
-                                        std::int32_t green, std::int32_t red) const {
-  // Keys (distance << 8 | ordinal) compare as the pair (distance, index).
-  std::int32_t best;
-#if defined(__SSE2__)
-  // Per group of four: the bytes widened to 16 bits, the query taken off,
-  // then (b^2 + g^2, r^2) by multiply-add with the ordinal lane masked out,
-  // and the pairs added.
-  const __m128i zero = _mm_setzero_si128();
-  const auto b = static_cast<std::int16_t>(blue), g = static_cast<std::int16_t>(green),
-             r = static_cast<std::int16_t>(red);
-  const __m128i query = _mm_setr_epi16(b, g, r, 0, b, g, r, 0);
-  const __m128i colourLanes = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
-  const auto keysOf = [&](int group) {
-    const __m128i x = _mm_load_si128(reinterpret_cast<const __m128i*>(line.candidate[4 * group]));
-    const __m128i low = _mm_sub_epi16(_mm_unpacklo_epi8(x, zero), query);
-    const __m128i high = _mm_sub_epi16(_mm_unpackhi_epi8(x, zero), query);
-    const __m128 lowSums = _mm_castsi128_ps(_mm_madd_epi16(low, _mm_and_si128(low, colourLanes)));
-    const __m128 highSums = _mm_castsi128_ps(_mm_madd_epi16(high, _mm_and_si128(high, colourLanes)));
-    const __m128i blueGreen = _mm_castps_si128(_mm_shuffle_ps(lowSums, highSums, _MM_SHUFFLE(2, 0, 2, 0)));
-    const __m128i redSquares = _mm_castps_si128(_mm_shuffle_ps(lowSums, highSums, _MM_SHUFFLE(3, 1, 3, 1)));
-    const __m128i distance = _mm_add_epi32(blueGreen, redSquares);
-    return _mm_or_si128(_mm_slli_epi32(distance, 8), _mm_srli_epi32(x, 24));
-  };
-  __m128i lowest = Lanes::Lower(Lanes::Lower(keysOf(0), keysOf(1)), Lanes::Lower(keysOf(2), keysOf(3)));
-  lowest = Lanes::Lower(lowest, _mm_shuffle_epi32(lowest, _MM_SHUFFLE(1, 0, 3, 2)));
-  lowest = Lanes::Lower(lowest, _mm_shuffle_epi32(lowest, _MM_SHUFFLE(2, 3, 0, 1)));
-  best = _mm_cvtsi128_si32(lowest);
-#else
-  best = std::numeric_limits<std::int32_t>::max();
-  for (const auto& candidate : line.candidate) {
-    const std::int32_t d = Square(candidate[0] - blue) + Square(candidate[1] - green) +
-                           Square(candidate[2] - red);
-    best = std::min(best, (d << 8) | candidate[3]);
-  }
-#endif
-  return entries_[static_cast<std::size_t>(best & 0xFF)].value;
 }
 
 template <typename Lanes>

@@ -5,6 +5,7 @@
 
 #include "imaging/LargeBlock.h"
 #include "imaging/TColor32.h"
+#include "quantize/CellLine.h"
 #include "quantize/Palette.h"
 
 namespace snaplark {
@@ -24,9 +25,9 @@ namespace snaplark {
 // block's list; when the cells' fixed pool is full, a cell searches its block's
 // list instead (a superset, so still exact). For a palette of at most 256
 // distinct entries a cell of up to 16 candidates keeps them in one cache line
-// of its own, searched in one go with no loop and no list to follow; longer
-// lists are kept in groups of four for a SIMD distance search. A direct-mapped
-// cache in front catches repeated colours.
+// of its own (CellLine), searched in one go with no loop and no list to
+// follow; longer lists are kept in groups of four for a SIMD distance search.
+// A direct-mapped cache in front catches repeated colours.
 //
 // All memory is taken in the constructor, so Find cannot fail.
 class NearestColorSearch {
@@ -55,6 +56,38 @@ class NearestColorSearch {
     return answer;
   }
 
+  // An answer's value and its components.
+  struct Found {
+    TColor32 value;
+    std::int32_t blue;
+    std::int32_t green;
+    std::int32_t red;
+  };
+
+  // Whether FindSse41 may be used: the processor has SSE4.1, cells keep
+  // lines, and the palette remembered no answers of its own.
+  bool SearchesLinesInPlace() const { return useSse41_ && useLines_ && remembered_.empty(); }
+
+#if defined(SNAPLARK_HAS_SSE41_LINES)
+  // Find, for a caller's inner loop built for SSE4.1 (SNAPLARK_SSE41_ENTRY),
+  // where SearchesLinesInPlace(): a built cell's line is searched right here,
+  // inlined into the loop, with the components read from the line; a line
+  // answers faster than the cache would, so the cache is left to other cells.
+  __attribute__((target("sse4.1"))) Found FindSse41(TColor32 colour, std::int32_t blue,
+                                                    std::int32_t green, std::int32_t red) {
+    const std::size_t index = RegionIndex(blue, green, red, kCellShift);
+    if (cellKinds_[index] == kInLine) {
+      const CellLine& line = lines_[index];
+      const std::size_t at = NearestInLineSse41(line, blue, green, red);
+      if (at < CellLine::kCandidates) {
+        return {entries_[line.ordinal[at]].value, line.blue[at], line.green[at], line.red[at]};
+      }
+    }
+    const TColor32 value = Find(colour);
+    return {value, BlueOf(value), GreenOf(value), RedOf(value)};
+  }
+#endif
+
  private:
   struct Entry {
     std::int32_t blue;
@@ -77,12 +110,6 @@ class NearestColorSearch {
     std::uint32_t count = 0;
   };
   static constexpr std::uint32_t kUseBlock = 0xFFFFFFFFu;  // a cell's start when the pool was full
-  // A cell's candidates in one cache line: blue, green, red and the ordinal
-  // into entries_ of each, in index order; a short list repeats its last one.
-  static constexpr std::size_t kLineCandidates = 16;
-  struct alignas(64) CellLine {
-    std::uint8_t candidate[kLineCandidates][4];
-  };
   enum CellKind : std::uint8_t { kUnbuilt = 0, kInLine, kInPool };
   struct CacheSlot {
     TColor32 key;
@@ -102,7 +129,11 @@ class NearestColorSearch {
     return static_cast<std::size_t>((colour * 2654435761u) >> (32 - kCacheBits));
   }
   static std::size_t RegionIndex(std::int32_t blue, std::int32_t green, std::int32_t red,
-                                 int shift);
+                                 int shift) {
+    const int bits = 8 - shift;
+    return static_cast<std::size_t>((((red >> shift) << bits | (green >> shift)) << bits) |
+                                    (blue >> shift));
+  }
 
   TColor32 Search(TColor32 colour);
   // The cell search, built for any processor and for SSE4.1 (chosen once, in
@@ -112,9 +143,6 @@ class NearestColorSearch {
   template <typename Lanes>
   TColor32 SearchCell(TColor32 colour);
   TColor32 SearchAll(TColor32 colour) const;
-  template <typename Lanes>
-  TColor32 SearchLine(const CellLine& line, std::int32_t blue, std::int32_t green,
-                      std::int32_t red) const;
   // Chooses the candidates of the cell `index` holding the colour and keeps
   // them in its line or in the pool.
   void BuildCell(std::size_t index, std::int32_t blue, std::int32_t green, std::int32_t red);
@@ -142,7 +170,7 @@ class NearestColorSearch {
   std::vector<Quad, SparseBlockAllocator<Quad>> blockQuads_;
   bool useLines_ = false;
   std::vector<std::uint8_t> cellKinds_;  // a CellKind per cell, when lines are used
-  LargeArray<CellLine> lines_;           // a line per cell, written when first used
+  LargeArray<CellLine> lines_;           // a line per cell, written when first used (ordinals into entries_)
   std::vector<Region, LargeBlockAllocator<Region>> cells_;
   std::vector<Quad, SparseBlockAllocator<Quad>> cellQuads_;
   std::vector<std::uint16_t> scratch_;

@@ -82,6 +82,32 @@ TEST(Equivalence, PartsOfTheSampleScreenshots) {
   if (read == 0) GTEST_SKIP() << "sample pictures not converted (ImageMagick missing)";
 }
 
+TEST(Equivalence, PalettesFarFromEveryColourOfThePicture) {
+  // Bright pictures onto a few dark entries: every candidate of a cell is
+  // more than 255 * 255 away, and two entries are the same distance from
+  // many colours, so the lower index must win among far, equal distances.
+  const auto prepare = [](auto& palette) {
+    palette.SetEntry(0, 0, 0, 2);
+    palette.SetEntry(1, 2, 0, 0);
+    palette.SetEntry(2, 0, 1, 1);
+  };
+  std::mt19937 rng(6);
+  for (const PictureKind kind : {PictureKind::ManyColours, PictureKind::Gradient}) {
+    Palette fastPalette(3);
+    literal::Palette slowPalette(3);
+    prepare(fastPalette);
+    prepare(slowPalette);
+    TBitmap original = testing::RandomPicture(rng, 60, 40, kind);
+    for (std::int32_t y = 0; y < original.Height(); ++y) {
+      for (std::int32_t x = 0; x < original.Width(); ++x) original.ScanLine(y)[x] |= 0xC0C0C0u;
+    }
+    TBitmap fast = original, slow = original;
+    RemapToPalette(fast, fastPalette);
+    literal::RemapToPalette(slow, slowPalette);
+    EXPECT_TRUE(fast.Pixels() == slow.Pixels());
+  }
+}
+
 TEST(Equivalence, RemappingHonoursAnswersThePaletteAlreadyHolds) {
   // Both palettes hold the same entries and the same remembered answers,
   // some of which a fresh search would not give.
