@@ -25,6 +25,20 @@ class ErrorRow {
   std::vector<std::int32_t> values_;
 };
 
+// Two rows of errors taking turns: the one a row of pixels reads, arriving
+// from the row above, and the one it writes for the row below. With the two
+// apart, a pixel adds its shares for the row below straight into memory,
+// rather than the loop carrying them in registers from pixel to pixel.
+class ErrorRows {
+ public:
+  explicit ErrorRows(std::int32_t width) : rows_{ErrorRow(width), ErrorRow(width)} {}
+  ErrorRow& Arriving(std::int32_t y) { return rows_[y & 1]; }
+  ErrorRow& Leaving(std::int32_t y) { return rows_[(y + 1) & 1]; }
+
+ private:
+  ErrorRow rows_[2];
+};
+
 // What a pixel receives, by the sum of sixteenths arriving at it: rounded,
 // then limited. The sum is 7/16 of the previous pixel's error plus 1/16, 5/16
 // and 3/16 of errors in the row above, each error within -255..255, so it
@@ -72,7 +86,7 @@ struct LineAnswersSse41 {
 // chain: the nearest entry decides the error passed on. Answers gives the
 // nearest entry; it is inlined, and so is the line search in the SSE4.1 build.
 template <typename Answers>
-void DitherRows(PixelBuffer& pixels, const Answers& answers, ErrorRow& errors,
+void DitherRows(PixelBuffer& pixels, const Answers& answers, ErrorRows& errors,
                 const IncomingError& incoming, const RowsDone& rowsDone) {
   const std::int32_t width = pixels.Width();
   const std::int32_t height = pixels.Height();
@@ -80,34 +94,30 @@ void DitherRows(PixelBuffer& pixels, const Answers& answers, ErrorRow& errors,
   bool oddRow = false;
   constexpr TColor32 kNoColour = 0xFFFFFFFFu;  // no 24-bit colour has a top byte
   TColor32 lastQuery = kNoColour;
-  Found last{0, 0, 0, 0};
+  TColor32 lastAnswer = 0;
   TColor32 exactColour = kNoColour;  // lastQuery, when its answer is that very colour
   for (std::int32_t y = 0; y < height; ++y) {
     TColor32* row = pixels.ScanLine(y);
     const std::ptrdiff_t dir = oddRow ? -1 : 1;
     std::ptrdiff_t x = oddRow ? width - 1 : 0;
-    std::int32_t* p = errors.Triple(oddRow ? width + 1 : 0);
+    // The errors arriving from the row above, and those this row leaves for
+    // the row below (each column's first share is written, the next two added).
+    const std::int32_t* in = errors.Arriving(y).Triple(x + 1);
+    std::int32_t* out = errors.Leaving(y).Triple(x + 1);
     const std::ptrdiff_t step = 3 * dir;
     oddRow = !oddRow;
+    out[0] = out[1] = out[2] = 0;
+    out[-step] = out[1 - step] = out[2 - step] = 0;
 
     std::int32_t cur0 = 0, cur1 = 0, cur2 = 0;
-    std::int32_t below0 = 0, below1 = 0, below2 = 0;
-    std::int32_t prev0 = 0, prev1 = 0, prev2 = 0;
-    for (std::int32_t n = 0; n < width; ++n, x += dir, p += step) {
-      const std::int32_t* in = p + step;  // this column's triple
+    for (std::int32_t n = 0; n < width; ++n, x += dir, in += step, out += step) {
       const TColor32 pixel = row[x];
       // Inside a flat area of a palette colour no error arrives and none
-      // leaves: the pixel keeps that colour and the error terms just shift.
+      // leaves: the pixel keeps that colour.
       if (((cur0 | cur1 | cur2 | in[0] | in[1] | in[2]) == 0) &&
           (pixel & 0xFFFFFFu) == exactColour) {
-        row[x] = last.value;
-        p[0] = prev0;
-        p[1] = prev1;
-        p[2] = prev2;
-        prev0 = below0;
-        prev1 = below1;
-        prev2 = below2;
-        below0 = below1 = below2 = 0;
+        row[x] = lastAnswer;
+        out[step] = out[step + 1] = out[step + 2] = 0;
         continue;
       }
       const std::int32_t c0 = Clamp255(limit[cur0 + in[0]] + BlueOf(pixel));
@@ -117,45 +127,46 @@ void DitherRows(PixelBuffer& pixels, const Answers& answers, ErrorRow& errors,
                                          static_cast<std::uint32_t>(c1),
                                          static_cast<std::uint32_t>(c2));
       // Flat areas ask the same colour again and again: answer it straight away.
+      Found answer;
       if (query != lastQuery) {
         lastQuery = query;
-        last = answers(query, c0, c1, c2);
-        exactColour = (last.value & 0xFFFFFFu) == query ? query : kNoColour;
+        answer = answers(query, c0, c1, c2);
+        lastAnswer = answer.value;
+        exactColour = (lastAnswer & 0xFFFFFFu) == query ? query : kNoColour;
+      } else {
+        answer = {lastAnswer, BlueOf(lastAnswer), GreenOf(lastAnswer), RedOf(lastAnswer)};
       }
-      row[x] = last.value;
-      const std::int32_t e0 = c0 - last.blue;
-      const std::int32_t e1 = c1 - last.green;
-      const std::int32_t e2 = c2 - last.red;
-      p[0] = prev0 + 3 * e0;
-      p[1] = prev1 + 3 * e1;
-      p[2] = prev2 + 3 * e2;
-      prev0 = below0 + 5 * e0;
-      prev1 = below1 + 5 * e1;
-      prev2 = below2 + 5 * e2;
-      below0 = e0;
-      below1 = e1;
-      below2 = e2;
+      row[x] = lastAnswer;
+      const std::int32_t e0 = c0 - answer.blue;
+      const std::int32_t e1 = c1 - answer.green;
+      const std::int32_t e2 = c2 - answer.red;
+      out[-step] += 3 * e0;
+      out[1 - step] += 3 * e1;
+      out[2 - step] += 3 * e2;
+      out[0] += 5 * e0;
+      out[1] += 5 * e1;
+      out[2] += 5 * e2;
+      out[step] = e0;
+      out[step + 1] = e1;
+      out[step + 2] = e2;
       cur0 = 7 * e0;
       cur1 = 7 * e1;
       cur2 = 7 * e2;
     }
-    p[0] = prev0;
-    p[1] = prev1;
-    p[2] = prev2;
     if (rowsDone) rowsDone(y + 1);
   }
 }
 
 #if defined(SNAPLARK_HAS_SSE41_LINES)
 SNAPLARK_SSE41_ENTRY void DitherRowsSse41(PixelBuffer& pixels, NearestColorSearch& search,
-                                          ErrorRow& errors, const IncomingError& incoming,
+                                          ErrorRows& errors, const IncomingError& incoming,
                                           const RowsDone& rowsDone) {
   DitherRows(pixels, LineAnswersSse41{search}, errors, incoming, rowsDone);
 }
 #endif
 
 // Fails only where rowsDone does.
-void DitherRowsWithBestCode(PixelBuffer& pixels, NearestColorSearch& search, ErrorRow& errors,
+void DitherRowsWithBestCode(PixelBuffer& pixels, NearestColorSearch& search, ErrorRows& errors,
                             const IncomingError& incoming, const RowsDone& rowsDone) {
 #if defined(SNAPLARK_HAS_SSE41_LINES)
   if (search.SearchesLinesInPlace()) return DitherRowsSse41(pixels, search, errors, incoming, rowsDone);
@@ -174,7 +185,7 @@ void DitherPixels(PixelBuffer& pixels, Palette& palette, const RowsDone& rowsDon
     NearestColorSearch search(palette, NearestColorSearch::kCellPoolQuads,
                               NearestColorSearch::SearchCode::kBest,
                               large ? LargeBlockUse::Filled : LargeBlockUse::Sparse);
-    ErrorRow errors(pixels.Width());
+    ErrorRows errors(pixels.Width());
     const IncomingError incoming(MakeErrorLimitTable());
     DitherRowsWithBestCode(pixels, search, errors, incoming, rowsDone);
   } catch (const std::bad_alloc&) {
