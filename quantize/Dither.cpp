@@ -12,7 +12,17 @@ namespace snaplark {
 
 namespace {
 
-std::int32_t Clamp255(std::int32_t v) { return std::min(std::max(v, 0), 255); }
+std::ptrdiff_t Clamp255(std::ptrdiff_t v) {
+  return std::min(std::max(v, std::ptrdiff_t{0}), std::ptrdiff_t{255});
+}
+
+// Whether blue, green and red all lie within 32..223, where no incoming
+// error can take them out of 0..255.
+bool InMidRange(TColor32 pixel) {
+  constexpr auto kMargin = static_cast<std::uint32_t>(ErrorLimitTable::kLargestPassed);
+  const auto inRange = [](std::uint32_t c) { return c - kMargin < 256u - 2 * kMargin; };
+  return inRange(BlueOf(pixel)) && inRange(GreenOf(pixel)) && inRange(RedOf(pixel));
+}
 
 // One triple (blue, green, red) per column plus a dummy triple on each side.
 class ErrorRow {
@@ -109,7 +119,9 @@ void DitherRows(PixelBuffer& pixels, const Answers& answers, ErrorRows& errors,
     out[0] = out[1] = out[2] = 0;
     out[-step] = out[1 - step] = out[2 - step] = 0;
 
-    std::int32_t cur0 = 0, cur1 = 0, cur2 = 0;
+    // 7/16 of the previous pixel's error, in sixteenths; as wide as a pointer
+    // so that the table index needs no widening.
+    std::ptrdiff_t cur0 = 0, cur1 = 0, cur2 = 0;
     for (std::int32_t n = 0; n < width; ++n, x += dir, in += step, out += step) {
       const TColor32 pixel = row[x];
       // Inside a flat area of a palette colour no error arrives and none
@@ -120,9 +132,16 @@ void DitherRows(PixelBuffer& pixels, const Answers& answers, ErrorRows& errors,
         out[step] = out[step + 1] = out[step + 2] = 0;
         continue;
       }
-      const std::int32_t c0 = Clamp255(limit[cur0 + in[0]] + BlueOf(pixel));
-      const std::int32_t c1 = Clamp255(limit[cur1 + in[1]] + GreenOf(pixel));
-      const std::int32_t c2 = Clamp255(limit[cur2 + in[2]] + RedOf(pixel));
+      // An incoming error is at most 32 either way: a pixel in the mid range
+      // needs no limiting to 0..255.
+      std::ptrdiff_t c0 = limit[cur0 + in[0]] + BlueOf(pixel);
+      std::ptrdiff_t c1 = limit[cur1 + in[1]] + GreenOf(pixel);
+      std::ptrdiff_t c2 = limit[cur2 + in[2]] + RedOf(pixel);
+      if (!InMidRange(pixel)) {
+        c0 = Clamp255(c0);
+        c1 = Clamp255(c1);
+        c2 = Clamp255(c2);
+      }
       const TColor32 query = MakeColor32(static_cast<std::uint32_t>(c0),
                                          static_cast<std::uint32_t>(c1),
                                          static_cast<std::uint32_t>(c2));
@@ -130,25 +149,26 @@ void DitherRows(PixelBuffer& pixels, const Answers& answers, ErrorRows& errors,
       Found answer;
       if (query != lastQuery) {
         lastQuery = query;
-        answer = answers(query, c0, c1, c2);
+        answer = answers(query, static_cast<std::int32_t>(c0), static_cast<std::int32_t>(c1),
+                         static_cast<std::int32_t>(c2));
         lastAnswer = answer.value;
         exactColour = (lastAnswer & 0xFFFFFFu) == query ? query : kNoColour;
       } else {
         answer = {lastAnswer, BlueOf(lastAnswer), GreenOf(lastAnswer), RedOf(lastAnswer)};
       }
       row[x] = lastAnswer;
-      const std::int32_t e0 = c0 - answer.blue;
-      const std::int32_t e1 = c1 - answer.green;
-      const std::int32_t e2 = c2 - answer.red;
-      out[-step] += 3 * e0;
-      out[1 - step] += 3 * e1;
-      out[2 - step] += 3 * e2;
-      out[0] += 5 * e0;
-      out[1] += 5 * e1;
-      out[2] += 5 * e2;
-      out[step] = e0;
-      out[step + 1] = e1;
-      out[step + 2] = e2;
+      const std::ptrdiff_t e0 = c0 - answer.blue;
+      const std::ptrdiff_t e1 = c1 - answer.green;
+      const std::ptrdiff_t e2 = c2 - answer.red;
+      out[-step] += static_cast<std::int32_t>(3 * e0);
+      out[1 - step] += static_cast<std::int32_t>(3 * e1);
+      out[2 - step] += static_cast<std::int32_t>(3 * e2);
+      out[0] += static_cast<std::int32_t>(5 * e0);
+      out[1] += static_cast<std::int32_t>(5 * e1);
+      out[2] += static_cast<std::int32_t>(5 * e2);
+      out[step] = static_cast<std::int32_t>(e0);
+      out[step + 1] = static_cast<std::int32_t>(e1);
+      out[step + 2] = static_cast<std::int32_t>(e2);
       cur0 = 7 * e0;
       cur1 = 7 * e1;
       cur2 = 7 * e2;

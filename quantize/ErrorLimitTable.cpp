@@ -7,7 +7,7 @@ namespace {
 std::int32_t LimitError(std::int32_t e) {
   if (e < 16) return e;
   if (e < 48) return 16 + (e - 16) / 2;
-  return 32;
+  return ErrorLimitTable::kLargestPassed;
 }
 
 }  // namespace

@@ -10,6 +10,8 @@ namespace snaplark {
 class ErrorLimitTable {
  public:
   static constexpr std::int32_t kLimit = 255;
+  // The largest error passed on, either way.
+  static constexpr std::int32_t kLargestPassed = 32;
 
   ErrorLimitTable();
 

@@ -75,9 +75,16 @@ class NearestColorSearch {
   // answers faster than the cache would, so the cache is left to other cells.
   __attribute__((target("sse4.1"))) Found FindSse41(TColor32 colour, std::int32_t blue,
                                                     std::int32_t green, std::int32_t red) {
-    const std::size_t index = RegionIndex(blue, green, red, kCellShift);
-    if (cellKinds_[index] == kInLine) {
-      const CellLine& line = lines_[index];
+    // The line's byte offset straight from the components: fewer steps to
+    // its load than the cell's index times the line's size.
+    static_assert(sizeof(CellLine) == 64 && kCellShift == 3);
+    // (Unsigned 32-bit, so that it widens to an address for free.)
+    const std::size_t offset = (static_cast<std::uint32_t>(red) & 0xF8u) << 13 |
+                               (static_cast<std::uint32_t>(green) & 0xF8u) << 8 |
+                               (static_cast<std::uint32_t>(blue) & 0xF8u) << 3;
+    if (cellKinds_[offset / sizeof(CellLine)] == kInLine) {
+      const CellLine& line =
+          *reinterpret_cast<const CellLine*>(reinterpret_cast<const char*>(lines_.Data()) + offset);
       const std::size_t at = NearestInLineSse41(line, blue, green, red);
       if (at < CellLine::kCandidates) {
         return {entries_[line.ordinal[at]].value, line.blue[at], line.green[at], line.red[at]};
