@@ -63,8 +63,7 @@ __attribute__((target("sse4.1"))) inline __m128i EightNearest(__m128i blue, __m1
 
 // NearestInLine with SSE4.1: the 16 distances in 16-bit lanes, the minimum
 // and its position by PHMINPOSUW on each half. Distances saturate at 65535;
-// where every candidate is that far, the answer is kCandidates and the caller
-// asks NearestInLine.
+// where every candidate is that far, NearestInLine answers.
 __attribute__((target("sse4.1"))) inline std::size_t NearestInLineSse41(const CellLine& line,
                                                                          std::int32_t blue,
                                                                          std::int32_t green,
@@ -81,7 +80,9 @@ __attribute__((target("sse4.1"))) inline std::size_t NearestInLineSse41(const Ce
   const auto second = static_cast<std::uint32_t>(_mm_cvtsi128_si32(line_sse41::EightNearest(
       _mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(g, zero), _mm_unpackhi_epi8(r, zero), qb, qg, qr)));
   const std::uint32_t firstDistance = first & 0xFFFFu, secondDistance = second & 0xFFFFu;
-  if (firstDistance == 0xFFFFu && secondDistance == 0xFFFFu) return CellLine::kCandidates;
+  if (__builtin_expect(firstDistance == 0xFFFFu && secondDistance == 0xFFFFu, 0)) {
+    return NearestInLine(line, blue, green, red);
+  }
   // The first half holds the lower positions: the second wins only if nearer.
   return secondDistance < firstDistance ? (second >> 16) + 8 : first >> 16;
 }

@@ -76,8 +76,7 @@ using Found = NearestColorSearch::Found;
 struct CachedAnswers {
   NearestColorSearch& search;
   Found operator()(TColor32 colour, std::int32_t, std::int32_t, std::int32_t) const {
-    const TColor32 value = search.Find(colour);
-    return {value, BlueOf(value), GreenOf(value), RedOf(value)};
+    return Found::Of(search.Find(colour));
   }
 };
 
@@ -154,7 +153,7 @@ void DitherRows(PixelBuffer& pixels, const Answers& answers, ErrorRows& errors,
         lastAnswer = answer.value;
         exactColour = (lastAnswer & 0xFFFFFFu) == query ? query : kNoColour;
       } else {
-        answer = {lastAnswer, BlueOf(lastAnswer), GreenOf(lastAnswer), RedOf(lastAnswer)};
+        answer = Found::Of(lastAnswer);
       }
       row[x] = lastAnswer;
       const std::ptrdiff_t e0 = c0 - answer.blue;

@@ -32,17 +32,21 @@ std::int32_t AxisFar(std::int32_t e, std::int32_t lo, std::int32_t hi) {
 
 std::size_t QuadsFor(std::size_t candidates) { return (candidates + 3) / 4; }
 
-// The searches' per-lane minimum of packed keys (all non-negative): three
-// instructions with SSE2, one with SSE4.1; and the nearest in a cell's line.
-#if defined(__SSE2__)
-struct Sse2Lanes {
-  static __m128i Lower(__m128i p, __m128i q) {
-    const __m128i less = _mm_cmplt_epi32(p, q);
-    return _mm_or_si128(_mm_and_si128(less, p), _mm_andnot_si128(less, q));
-  }
+// The nearest in a cell's line, in plain C++.
+struct PlainLine {
   static std::size_t InLine(const CellLine& line, std::int32_t blue, std::int32_t green,
                             std::int32_t red) {
     return NearestInLine(line, blue, green, red);
+  }
+};
+
+// The searches' per-lane minimum of packed keys (all non-negative): three
+// instructions with SSE2, one with SSE4.1; and the nearest in a cell's line.
+#if defined(__SSE2__)
+struct Sse2Lanes : PlainLine {
+  static __m128i Lower(__m128i p, __m128i q) {
+    const __m128i less = _mm_cmplt_epi32(p, q);
+    return _mm_or_si128(_mm_and_si128(less, p), _mm_andnot_si128(less, q));
   }
 };
 #if defined(SNAPLARK_HAS_SSE41_LINES)
@@ -54,18 +58,12 @@ struct Sse41Lanes {
                                                                std::int32_t blue,
                                                                std::int32_t green,
                                                                std::int32_t red) {
-    const std::size_t at = NearestInLineSse41(line, blue, green, red);
-    return at < CellLine::kCandidates ? at : NearestInLine(line, blue, green, red);
+    return NearestInLineSse41(line, blue, green, red);
   }
 };
 #endif
 #else
-struct Sse2Lanes {
-  static std::size_t InLine(const CellLine& line, std::int32_t blue, std::int32_t green,
-                            std::int32_t red) {
-    return NearestInLine(line, blue, green, red);
-  }
-};
+struct Sse2Lanes : PlainLine {};
 #endif
 
 }  // namespace

@@ -62,6 +62,8 @@ class NearestColorSearch {
     std::int32_t blue;
     std::int32_t green;
     std::int32_t red;
+
+    static Found Of(TColor32 value) { return {value, BlueOf(value), GreenOf(value), RedOf(value)}; }
   };
 
   // Whether FindSse41 may be used: the processor has SSE4.1, cells keep
@@ -86,12 +88,9 @@ class NearestColorSearch {
       const CellLine& line =
           *reinterpret_cast<const CellLine*>(reinterpret_cast<const char*>(lines_.Data()) + offset);
       const std::size_t at = NearestInLineSse41(line, blue, green, red);
-      if (at < CellLine::kCandidates) {
-        return {entries_[line.ordinal[at]].value, line.blue[at], line.green[at], line.red[at]};
-      }
+      return {entries_[line.ordinal[at]].value, line.blue[at], line.green[at], line.red[at]};
     }
-    const TColor32 value = Find(colour);
-    return {value, BlueOf(value), GreenOf(value), RedOf(value)};
+    return Found::Of(Find(colour));
   }
 #endif
 

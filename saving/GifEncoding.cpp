@@ -13,10 +13,10 @@
 #include "gif/TGIFRowImporter.h"
 #include "gif/TGIFSubImage.h"
 #include "gif/TLZWEncoder.h"
+#include "imaging/ThreadBeside.h"
 #include "quantize/Dither.h"
 #include "quantize/OctreePalette.h"
 #include "quantize/QuantizeGraphic.h"
-#include "imaging/ThreadBeside.h"
 #include "saving/RowFeed.h"
 
 namespace snaplark {

@@ -86,6 +86,77 @@ std::uint32_t Channel(std::uint32_t pixel, std::uint32_t mask) {
   return max == 255 ? value : (value * 255 + max / 2) / max;
 }
 
+// Small bands, a few requests ahead: each reply fits the heap's reused
+// memory instead of fresh pages, and the server never waits for us.
+constexpr std::int32_t kBandBytes = 60 * 1024;
+constexpr std::size_t kBandsInFlight = 8;
+
+// Rows of a band of about `bytes` for that width (at least one).
+std::int32_t RowsIn(std::int32_t bytes, std::int32_t width) {
+  return std::max<std::int32_t>(1, bytes / std::max(1, width * 4));
+}
+
+// Bands through a small shared segment, a few in flight, each slot reused
+// once its band is read: the server touches only the segment's few pages.
+constexpr std::int32_t kSharedBandBytes = 256 * 1024;
+constexpr std::size_t kSharedBandsInFlight = 4;
+
+// How an area is asked for in bands: `bandRows` rows each, bottom band first
+// or top first, at most `inFlight` requests outstanding.
+struct BandPlan {
+  TRect area;
+  std::int32_t bandRows;
+  bool bottomFirst;
+  std::size_t inFlight;
+};
+
+// Keeps the plan's requests going and their replies collected in order.
+// ask(top, rows, slot) sends one band's request and returns its cookie; slot
+// (below inFlight) is free again once that band is taken. fetch(cookie) gets
+// a reply, null on an X error; take(top, rows, slot, reply) uses it. After an
+// error the rest are still collected, not left queued, and nothing more is
+// taken or asked; an exception from take discards them. False on an error.
+template <typename Ask, typename Fetch, typename Take>
+bool PipelineBands(xcb_connection_t* c, const BandPlan& plan, Ask&& ask, Fetch&& fetch, Take&& take) {
+  using Cookie = decltype(ask(0, 0, std::size_t{0}));
+  struct Pending {
+    std::int32_t top;
+    std::int32_t rows;
+    std::size_t slot;
+    Cookie cookie;
+  };
+  std::deque<Pending> pending;
+  std::int32_t nextTop = plan.area.Top;  // the rows not yet asked for: nextTop to nextBottom
+  std::int32_t nextBottom = plan.area.Bottom;
+  const auto request = [&](std::size_t slot) {
+    const std::int32_t rows = std::min(plan.bandRows, nextBottom - nextTop);
+    const std::int32_t top = plan.bottomFirst ? nextBottom - rows : nextTop;
+    if (plan.bottomFirst) {
+      nextBottom -= rows;
+    } else {
+      nextTop += rows;
+    }
+    pending.push_back({top, rows, slot, ask(top, rows, slot)});
+  };
+  bool ok = true;
+  try {
+    for (std::size_t slot = 0; slot < plan.inFlight && nextTop < nextBottom; ++slot) request(slot);
+    while (!pending.empty()) {
+      const Pending next = pending.front();
+      pending.pop_front();
+      const auto reply = fetch(next.cookie);
+      if (!reply) ok = false;
+      if (!ok) continue;
+      take(next.top, next.rows, next.slot, *reply);
+      if (nextTop < nextBottom) request(next.slot);  // the band's slot is free again
+    }
+  } catch (...) {
+    for (const Pending& left : pending) xcb_discard_reply(c, left.cookie.sequence);
+    throw;
+  }
+  return ok;
+}
+
 }  // namespace
 
 X11Capture::X11Capture(const XcbConnection& x) : x_(x) {
@@ -143,6 +214,13 @@ void X11Capture::ReleaseSegment() {
 bool X11Capture::EnsureSegment(std::size_t bytes) {
   if (shmData_ != nullptr && shmSize_ >= bytes) return true;
   ReleaseSegment();
+  const bool made = MakeSegment(bytes);
+  // Shared memory refused (a remote server, no segments left): stop trying it.
+  if (!made) shmAvailable_ = false;
+  return made;
+}
+
+bool X11Capture::MakeSegment(std::size_t bytes) {
   shmId_ = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
   if (shmId_ < 0) return false;
   void* data = shmat(shmId_, nullptr, 0);
@@ -198,27 +276,20 @@ template <typename Take>
 bool X11Capture::RequestWholeInBands(const TRect& area, xcb_shm_seg_t segment, std::size_t rowBytes,
                                      Take&& take) {
   xcb_connection_t* c = x_.Get();
-  constexpr std::int32_t kBands = 16;
-  const std::int32_t bandRows = (area.Height() + kBands - 1) / kBands;
-  std::vector<xcb_shm_get_image_cookie_t> cookies;
-  for (std::int32_t top = area.Top; top < area.Bottom; top += bandRows) {
-    const std::int32_t rows = std::min(bandRows, area.Bottom - top);
-    cookies.push_back(xcb_shm_get_image(
-        c, x_.Root(), static_cast<std::int16_t>(area.Left), static_cast<std::int16_t>(top),
-        static_cast<std::uint16_t>(area.Width()), static_cast<std::uint16_t>(rows), ~0u,
-        XCB_IMAGE_FORMAT_Z_PIXMAP, segment,
-        static_cast<std::uint32_t>(static_cast<std::size_t>(top - area.Top) * rowBytes)));
-  }
-  bool ok = true;
-  std::int32_t top = area.Top;
-  for (const xcb_shm_get_image_cookie_t cookie : cookies) {
-    const auto reply = SNAPLARK_XCB_REPLY(c, xcb_shm_get_image, cookie);  // every reply is collected
-    const std::int32_t rows = std::min(bandRows, area.Bottom - top);
-    if (!reply) ok = false;
-    if (ok) take(top - area.Top, rows);
-    top += rows;
-  }
-  return ok;
+  constexpr std::int32_t kBands = 16;  // all asked for at once
+  const BandPlan plan{area, (area.Height() + kBands - 1) / kBands, false, kBands};
+  return PipelineBands(
+      c, plan,
+      [&](std::int32_t top, std::int32_t rows, std::size_t) {
+        return xcb_shm_get_image(c, x_.Root(), static_cast<std::int16_t>(area.Left),
+                                 static_cast<std::int16_t>(top), static_cast<std::uint16_t>(area.Width()),
+                                 static_cast<std::uint16_t>(rows), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment,
+                                 static_cast<std::uint32_t>(static_cast<std::size_t>(top - area.Top) * rowBytes));
+      },
+      [&](xcb_shm_get_image_cookie_t cookie) { return SNAPLARK_XCB_REPLY(c, xcb_shm_get_image, cookie); },
+      [&](std::int32_t top, std::int32_t rows, std::size_t, const xcb_shm_get_image_reply_t&) {
+        take(top - area.Top, rows);
+      });
 }
 
 bool X11Capture::GrabShared(const TRect& area, TBitmap& into, std::int32_t intoX,
@@ -298,72 +369,29 @@ bool X11Capture::GrabDirect(const TRect& area, TBitmap& into, bool grabbedIntoBe
   return ok;
 }
 
-namespace {
-
-// Small bands, a few requests ahead: each reply fits the heap's reused
-// memory instead of fresh pages, and the server never waits for us.
-constexpr std::int32_t kBandBytes = 60 * 1024;
-constexpr std::size_t kBandsInFlight = 8;
-
-// Rows of a band of about `bytes` for that width (at least one).
-std::int32_t RowsIn(std::int32_t bytes, std::int32_t width) {
-  return std::max<std::int32_t>(1, bytes / std::max(1, width * 4));
-}
-
-// Bands through a small shared segment, a few in flight, each slot reused
-// once its band is read: the server touches only the segment's few pages.
-constexpr std::int32_t kSharedBandBytes = 256 * 1024;
-constexpr std::size_t kSharedBandsInFlight = 4;
-
-}  // namespace
 
 template <typename Take>
 bool X11Capture::RequestBands(const TRect& area, bool bottomFirst, Take&& take) {
   xcb_connection_t* c = x_.Get();
-  const std::int32_t band = RowsIn(kBandBytes, area.Width());
-  struct Pending {
-    std::int32_t top;
-    std::int32_t rows;
-    xcb_get_image_cookie_t cookie;
-  };
-  std::deque<Pending> pending;
-  std::int32_t nextTop = area.Top;        // the rows not yet asked for: nextTop to nextBottom
-  std::int32_t nextBottom = area.Bottom;
-  const auto request = [&] {
-    const std::int32_t rows = std::min(band, nextBottom - nextTop);
-    const std::int32_t top = bottomFirst ? nextBottom - rows : nextTop;
-    if (bottomFirst) {
-      nextBottom -= rows;
-    } else {
-      nextTop += rows;
-    }
-    pending.push_back({top, rows,
-                       xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, x_.Root(),
-                                     static_cast<std::int16_t>(area.Left), static_cast<std::int16_t>(top),
-                                     static_cast<std::uint16_t>(area.Width()),
-                                     static_cast<std::uint16_t>(rows), ~0u)});
-  };
-  bool ok = true;
-  try {
-    while (nextTop < nextBottom && pending.size() < kBandsInFlight) request();
-    while (!pending.empty()) {
-      const Pending next = pending.front();
-      pending.pop_front();
-      xcb_generic_error_t* error = nullptr;
-      std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
-          xcb_get_image_reply(c, next.cookie, &error), &std::free);
-      std::free(error);
-      if (!reply) ok = false;  // the rest are still collected, not left queued
-      if (ok && nextTop < nextBottom) request();
-      if (!ok) continue;
-      const auto length = static_cast<std::size_t>(xcb_get_image_data_length(reply.get()));
-      take(next.top, next.rows, xcb_get_image_data(reply.get()), length / static_cast<std::size_t>(next.rows));
-    }
-  } catch (...) {
-    for (const Pending& left : pending) xcb_discard_reply(c, left.cookie.sequence);
-    throw;
-  }
-  return ok;
+  const BandPlan plan{area, RowsIn(kBandBytes, area.Width()), bottomFirst, kBandsInFlight};
+  return PipelineBands(
+      c, plan,
+      [&](std::int32_t top, std::int32_t rows, std::size_t) {
+        return xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, x_.Root(), static_cast<std::int16_t>(area.Left),
+                             static_cast<std::int16_t>(top), static_cast<std::uint16_t>(area.Width()),
+                             static_cast<std::uint16_t>(rows), ~0u);
+      },
+      [&](xcb_get_image_cookie_t cookie) {
+        xcb_generic_error_t* error = nullptr;
+        std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
+            xcb_get_image_reply(c, cookie, &error), &std::free);
+        std::free(error);
+        return reply;
+      },
+      [&](std::int32_t top, std::int32_t rows, std::size_t, xcb_get_image_reply_t& reply) {
+        const auto length = static_cast<std::size_t>(xcb_get_image_data_length(&reply));
+        take(top, rows, xcb_get_image_data(&reply), length / static_cast<std::size_t>(rows));
+      });
 }
 
 bool X11Capture::GrabPlain(const TRect& area, TBitmap& into, std::int32_t intoX,
@@ -388,8 +416,6 @@ bool X11Capture::CopyRootArea(const TRect& area, TBitmap& into, std::int32_t int
   if (first && shmAvailable_) return GrabPlain(area, into, intoX, intoY);
   if (whole && shmAvailable_ && fdPassing_ && GrabDirect(area, into, again)) return true;
   if (shmAvailable_ && GrabShared(area, into, intoX, intoY)) return true;
-  // Shared memory refused (a remote server, no segments left): stop trying it.
-  if (shmAvailable_ && shmData_ == nullptr) shmAvailable_ = false;
   return GrabPlain(area, into, intoX, intoY);
 }
 
@@ -462,47 +488,22 @@ bool X11Capture::CopyWindowAreaInBands(WindowId window, const TRect& source, ICa
 template <typename Take>
 X11Capture::SharedBands X11Capture::RequestSharedBands(const TRect& area, Take&& take) {
   const std::size_t rowBytes = ImageRowBytes(area.Width());
-  const std::int32_t band = RowsIn(kSharedBandBytes, area.Width());
-  const std::size_t slotBytes = rowBytes * static_cast<std::size_t>(band);
-  if (!EnsureSegment(slotBytes * kSharedBandsInFlight)) {
-    if (shmData_ == nullptr) shmAvailable_ = false;  // refused: stop trying it
-    return SharedBands::kNotTried;
-  }
+  const BandPlan plan{area, RowsIn(kSharedBandBytes, area.Width()), true, kSharedBandsInFlight};
+  const std::size_t slotBytes = rowBytes * static_cast<std::size_t>(plan.bandRows);
+  if (!EnsureSegment(slotBytes * plan.inFlight)) return SharedBands::kNotTried;
   xcb_connection_t* c = x_.Get();
-  struct Pending {
-    std::int32_t top;
-    std::int32_t rows;
-    std::size_t slot;
-    xcb_shm_get_image_cookie_t cookie;
-  };
-  std::deque<Pending> pending;
-  std::int32_t nextBottom = area.Bottom;  // the rows not yet asked for end here (bottom band first)
-  const auto request = [&](std::size_t slot) {
-    const std::int32_t rows = std::min(band, nextBottom - area.Top);
-    const std::int32_t top = nextBottom - rows;
-    nextBottom = top;
-    pending.push_back({top, rows, slot,
-                       xcb_shm_get_image(c, x_.Root(), static_cast<std::int16_t>(area.Left),
-                                         static_cast<std::int16_t>(top), static_cast<std::uint16_t>(area.Width()),
-                                         static_cast<std::uint16_t>(rows), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
-                                         segment_, static_cast<std::uint32_t>(slot * slotBytes))});
-  };
-  bool ok = true;
-  try {
-    for (std::size_t slot = 0; slot < kSharedBandsInFlight && nextBottom > area.Top; ++slot) request(slot);
-    while (!pending.empty()) {
-      const Pending next = pending.front();
-      pending.pop_front();
-      const auto reply = SNAPLARK_XCB_REPLY(c, xcb_shm_get_image, next.cookie);
-      if (!reply) ok = false;  // the rest are still collected, not left queued
-      if (ok) take(next.top, next.rows, shmData_ + next.slot * slotBytes, rowBytes);
-      // The slot is read: the next band may go into it.
-      if (ok && nextBottom > area.Top) request(next.slot);
-    }
-  } catch (...) {
-    for (const Pending& left : pending) xcb_discard_reply(c, left.cookie.sequence);
-    throw;
-  }
+  const bool ok = PipelineBands(
+      c, plan,
+      [&](std::int32_t top, std::int32_t rows, std::size_t slot) {
+        return xcb_shm_get_image(c, x_.Root(), static_cast<std::int16_t>(area.Left),
+                                 static_cast<std::int16_t>(top), static_cast<std::uint16_t>(area.Width()),
+                                 static_cast<std::uint16_t>(rows), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment_,
+                                 static_cast<std::uint32_t>(slot * slotBytes));
+      },
+      [&](xcb_shm_get_image_cookie_t cookie) { return SNAPLARK_XCB_REPLY(c, xcb_shm_get_image, cookie); },
+      [&](std::int32_t top, std::int32_t rows, std::size_t slot, const xcb_shm_get_image_reply_t&) {
+        take(top, rows, shmData_ + slot * slotBytes, rowBytes);
+      });
   return ok ? SharedBands::kGrabbed : SharedBands::kFailed;
 }
 

@@ -40,7 +40,10 @@ class X11Capture : public IScreenCapture {
 
  private:
   bool CopyWindowAreaOnce(WindowId window, const TRect& source, TBitmap& into);
+  // A segment of at least `bytes`; where the server refuses one, shared
+  // memory is turned off for good.
   bool EnsureSegment(std::size_t bytes);
+  bool MakeSegment(std::size_t bytes);
   void ReleaseSegment();
   bool GrabShared(const TRect& area, TBitmap& into, std::int32_t intoX, std::int32_t intoY);
   // True when the root's pixels are B, G, R, X bytes, as a TColor32 holds them.
