@@ -35,11 +35,16 @@ void ReadImageBytes(const std::string& name, const std::uint8_t* data, std::size
 void ReadImageInput(InputFile& input, TBitmap& picture, OtherFormatReader otherFormats) {
   // A regular PPM is converted in strips, never held whole beside the picture.
   if (input.IsRegularFile() && ReadBinaryPpm(input, picture) == PpmResult::kRead) return;
+  // The usual RGB PNG is read into the picture's own buffer and decoded there.
+  // Refused part-way, it is read again for the other readers below.
+  const InPlacePngResult inPicture =
+      input.IsRegularFile() ? DecodeRgbPngFileInPicture(input, picture) : InPlacePngResult::kNotTaken;
+  if (inPicture == InPlacePngResult::kDecoded) return;
   InputBytes bytes = input.ReadAll();
-  if (input.IsRegularFile()) {
-    // The usual RGB PNG is decoded out of the file's own bytes, with no second
-    // copy beside the picture. Refused, it may have changed them: a regular
-    // file is simply read again for the other readers.
+  if (inPicture == InPlacePngResult::kNotTaken && input.IsRegularFile()) {
+    // Or out of the file's own bytes, with no second copy beside the picture,
+    // when they do not fit in it. Refused, it may have changed them: a
+    // regular file is simply read again for the other readers.
     switch (DecodeRgbPngQuicklyInPlace(bytes.MutableData(), bytes.Size(), picture)) {
       case InPlacePngResult::kDecoded:
         return;

@@ -26,6 +26,7 @@ bool DecodeRgbPngQuickly(const std::uint8_t*, std::size_t, TBitmap&) { return fa
 InPlacePngResult DecodeRgbPngQuicklyInPlace(std::uint8_t*, std::size_t, TBitmap&) {
   return InPlacePngResult::kNotTaken;
 }
+InPlacePngResult DecodeRgbPngFileInPicture(const InputFile&, TBitmap&) { return InPlacePngResult::kNotTaken; }
 bool HaveQuickPngDecoder() { return false; }
 bool CanRunPngRowCode(PngRowCode) { return false; }
 bool DecodeRgbPngQuickly(const std::uint8_t*, std::size_t, TBitmap&, PngRowCode) { return false; }
@@ -857,6 +858,34 @@ InPlacePngResult DecodeRgbPngQuicklyInPlace(std::uint8_t* data, std::size_t size
   const std::size_t streamBytes = GatherImageData(data, size, afterHeader, data);
   return streamBytes != 0 &&
                  DecodeStream(data, streamBytes, header, RowsFor(PngRowCode::kBest), picture)
+             ? InPlacePngResult::kDecoded
+             : InPlacePngResult::kFailed;
+}
+
+InPlacePngResult DecodeRgbPngFileInPicture(const InputFile& input, TBitmap& picture) {
+  const std::uint64_t fileSize = input.FileSize();
+  // The signature and the header chunk, 33 bytes.
+  std::uint8_t start[64];
+  const std::size_t startBytes = input.ReadAt(0, start, sizeof start);
+  Header header;
+  const std::size_t afterHeader = ReadHeader(start, startBytes, header);
+  if (afterHeader == 0) return InPlacePngResult::kNotTaken;
+  // The filtered rows fill the buffer's end, leaving height * (width - 1)
+  // bytes before them for the file.
+  const std::uint64_t room = std::uint64_t{header.height} * (header.width - 1);
+  if (fileSize > room) return InPlacePngResult::kNotTaken;
+  picture.Pixels().SetSizeUninitialized(static_cast<std::int32_t>(header.width),
+                                        static_cast<std::int32_t>(header.height));
+  auto* bytes = reinterpret_cast<std::uint8_t*>(picture.Pixels().Bits());
+  const auto size = static_cast<std::size_t>(fileSize);
+  // One byte more notices a file that grew since its size was read; it lands
+  // where the filtered rows will go.
+  Header again;
+  if (input.ReadAt(0, bytes, size + 1) != size || ReadHeader(bytes, size, again) != afterHeader ||
+      again.width != header.width || again.height != header.height)
+    return InPlacePngResult::kFailed;
+  const std::size_t streamBytes = GatherImageData(bytes, size, afterHeader, bytes);
+  return streamBytes != 0 && DecodeStream(bytes, streamBytes, header, RowsFor(PngRowCode::kBest), picture)
              ? InPlacePngResult::kDecoded
              : InPlacePngResult::kFailed;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "cli/InputFile.h"
 #include "imaging/TBitmap.h"
 
 namespace snaplark {
@@ -26,6 +27,13 @@ enum class InPlacePngResult {
   kFailed,    // a file of the kind taken, refused part-way: the bytes may have changed
 };
 InPlacePngResult DecodeRgbPngQuicklyInPlace(std::uint8_t* data, std::size_t size, TBitmap& picture);
+// The same for a regular file, read straight into the picture's own buffer
+// ahead of where its image data will be inflated: no block for the file's
+// bytes, so a large picture takes that much less fresh memory. kNotTaken
+// (nothing read but the header) for any other kind of file and for one whose
+// bytes do not fit there (poorly compressed); kFailed for a file of the kind
+// taken that is damaged, or that changed while it was read.
+InPlacePngResult DecodeRgbPngFileInPicture(const InputFile& input, TBitmap& picture);
 
 // Whether this build has the quick decoder (libdeflate was found).
 bool HaveQuickPngDecoder();

@@ -58,7 +58,7 @@ void TGIFSubImage::BeginImport(std::int32_t width, std::int32_t height) {
   NewImage();
 }
 
-void TGIFSubImage::SetCompressedData(std::int32_t codeSize, std::vector<std::uint8_t> data) {
+void TGIFSubImage::SetCompressedData(std::int32_t codeSize, TGIFImageData data) {
   FCompressed.emplace(CompressedData{codeSize, std::move(data)});
 }
 

@@ -14,6 +14,10 @@ namespace snaplark {
 class TBitmap;
 class TStream;
 
+// A frame's encoded image data, in big-buffer memory: a large picture's runs
+// to tens of megabytes, written once from front to back.
+using TGIFImageData = std::vector<std::uint8_t, LargeBlockAllocator<std::uint8_t>>;
+
 // One frame: its image descriptor, its local colour map and one colour index
 // per pixel (rows top to bottom, left to right, no padding).
 class TGIFSubImage final : public TGIFItem {
@@ -36,7 +40,7 @@ class TGIFSubImage final : public TGIFItem {
   // this frame's indices with the given minimum code size: Compress writes it
   // as it stands when the map gives the same code size, and encodes afresh
   // otherwise. Any new import drops it.
-  void SetCompressedData(std::int32_t codeSize, std::vector<std::uint8_t> data);
+  void SetCompressedData(std::int32_t codeSize, TGIFImageData data);
   // Back to an empty frame: no colours, no pixels, size 0 x 0.
   void Clear();
   // A zero-filled index buffer of FrameWidth x FrameHeight bytes (none when 0).
@@ -69,7 +73,7 @@ class TGIFSubImage final : public TGIFItem {
 
   struct CompressedData {
     std::int32_t codeSize;
-    std::vector<std::uint8_t> data;
+    TGIFImageData data;
   };
 
   LargeArray<std::uint8_t> FIndexData;

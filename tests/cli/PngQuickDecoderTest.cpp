@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/ImageFileReader.h"
+#include "cli/InputFile.h"
 #include "cli/PngQuickDecoder.h"
 #include "cli/PngReader.h"
 #include "tests/saving/TestFiles.h"
@@ -23,6 +25,7 @@ struct PngKind {
   int bitDepth = 8;
   int interlace = PNG_INTERLACE_NONE;
   int filters = PNG_ALL_FILTERS;
+  int compressionLevel = -1;  // libpng's default
 };
 
 // Writes a width x height PNG of a busy pattern through libpng.
@@ -35,6 +38,7 @@ void WritePng(const std::string& fileName, int width, int height, const PngKind&
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), kind.bitDepth,
                kind.colourType, kind.interlace, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, kind.filters);
+  if (kind.compressionLevel >= 0) png_set_compression_level(png, kind.compressionLevel);
   if (kind.colourType == PNG_COLOR_TYPE_PALETTE) {
     std::vector<png_color> palette(256);
     for (int i = 0; i < 256; ++i)
@@ -260,6 +264,54 @@ TEST(PngQuickDecoder, DeclinesOtherKindsAndDamagedFiles) {
   badCrc[bytes.size() / 2] ^= 0x40;  // inside the image data: its chunk's CRC no longer holds
   damaged("bad-crc", badCrc);
   damaged("empty", {});
+}
+
+// A file read into the picture's own buffer: the usual kind decoded there,
+// one whose bytes would not fit ahead of its image data left to the other
+// readers untouched, a damaged one refused part-way; the file reader gives
+// libpng's pixels for each all the same.
+TEST(PngQuickDecoder, DecodesAFileInsideItsOwnPicture) {
+  if (!HaveQuickPngDecoder()) GTEST_SKIP() << "built without libdeflate";
+  TempDir dir;
+  const std::string good = dir.File("good.png");
+  WritePng(good, 300, 40, PngKind{});
+  const std::string stored = dir.File("stored.png");  // no compression: larger than the room left
+  WritePng(stored, 300, 40, PngKind{PNG_COLOR_TYPE_RGB, 8, PNG_INTERLACE_NONE, PNG_ALL_FILTERS, 0});
+  const std::string oneColumn = dir.File("column.png");  // no room at all
+  WriteBytes(oneColumn, [] {
+    const std::vector<std::uint8_t> png = MakeRgbPng(1, 300, {4});
+    return std::string(png.begin(), png.end());
+  }());
+  const std::string grey = dir.File("grey.png");
+  WritePng(grey, 23, 11, PngKind{PNG_COLOR_TYPE_GRAY});
+  std::vector<std::uint8_t> badCrc = ReadBytes(good);
+  badCrc[badCrc.size() / 2] ^= 0x40;
+  const std::string damaged = dir.File("damaged.png");
+  WriteBytes(damaged, std::string(badCrc.begin(), badCrc.end()));
+
+  struct Case {
+    std::string file;
+    InPlacePngResult expected;
+  };
+  const Case cases[] = {{good, InPlacePngResult::kDecoded},
+                        {stored, InPlacePngResult::kNotTaken},
+                        {oneColumn, InPlacePngResult::kNotTaken},
+                        {grey, InPlacePngResult::kNotTaken},
+                        {damaged, InPlacePngResult::kFailed}};
+  for (const Case& c : cases) {
+    TBitmap picture, reference, read;
+    const InputFile input(c.file);
+    EXPECT_EQ(DecodeRgbPngFileInPicture(input, picture), c.expected) << c.file;
+    if (ReadPlainPngWithLibpng(c.file, reference) != PngResult::kRead) {
+      EXPECT_THROW(ReadImageFile(c.file, read), Exception) << c.file;  // libpng refuses the bad CRC too
+      continue;
+    }
+    if (c.expected == InPlacePngResult::kDecoded) {
+      EXPECT_TRUE(picture.Pixels() == reference.Pixels()) << c.file;
+    }
+    ReadImageFile(c.file, read);
+    EXPECT_TRUE(read.Pixels() == reference.Pixels()) << c.file;
+  }
 }
 
 }  // namespace
