@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "imaging/LargeBlock.h"
+#include "imaging/ProcessorFeatures.h"
 
 #if defined(SNAPLARK_HAVE_LIBDEFLATE)
 #if defined(__x86_64__) || defined(__i386__)
@@ -793,9 +794,9 @@ bool Runs(PngRowCode code) {
       return true;
 #if defined(__x86_64__) || defined(__i386__)
     case PngRowCode::kSse41:
-      return __builtin_cpu_supports("sse4.1");
+      return ProcessorHas(ProcessorFeature::kSse41);
     case PngRowCode::kAvx2:
-      return __builtin_cpu_supports("avx2");
+      return ProcessorHas(ProcessorFeature::kAvx2);
 #else
     default:
       return false;

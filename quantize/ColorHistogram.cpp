@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "imaging/LargeBlock.h"
+#include "imaging/ProcessorFeatures.h"
 #include "imaging/ThreadBeside.h"
 #include "quantize/TreeKey.h"
 
@@ -158,7 +159,7 @@ template <typename Count>
 void CountRuns(const PixelBuffer& pixels, RowRange rows, const std::uint64_t* present,
                const std::uint32_t* rank, CountList<Count>& counts) {
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (__builtin_cpu_supports("popcnt")) return CountRunsPopcnt(pixels, rows, present, rank, counts);
+  if (ProcessorHas(ProcessorFeature::kPopcnt)) return CountRunsPopcnt(pixels, rows, present, rank, counts);
 #endif
   CountRunsWith<Count, PortableBits>(pixels, rows, present, rank, counts);
 }

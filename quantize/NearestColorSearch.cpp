@@ -4,6 +4,8 @@
 #include <limits>
 #include <unordered_set>
 
+#include "imaging/ProcessorFeatures.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -113,7 +115,7 @@ NearestColorSearch::NearestColorSearch(const Palette& palette, std::size_t cellP
   }
   cache_.assign(std::size_t{1} << kCacheBits, CacheSlot{0xFFFFFFFFu, 0});
 #if defined(SNAPLARK_HAS_SSE41_LINES)
-  useSse41_ = code == SearchCode::kBest && __builtin_cpu_supports("sse4.1");
+  useSse41_ = code == SearchCode::kBest && ProcessorHas(ProcessorFeature::kSse41);
 #else
   static_cast<void>(code);
 #endif
