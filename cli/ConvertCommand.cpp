@@ -7,6 +7,7 @@
 #include "cli/PpmToJpeg.h"
 #include "cli/Subcommand.h"
 #include "imaging/TBitmap.h"
+#include "quantize/ColourMarking.h"
 #include "saving/SaveGraphic.h"
 
 namespace snaplark {
@@ -31,9 +32,13 @@ int RunConvertCommand(int argc, char** argv) {
   // The common PPM to JPEG case needs no whole picture in memory.
   if (format == kSaveFormatJpeg && output != "-" && ConvertPpmToJpeg(in, output)) return 0;
 
+  // A GIF's colour count starts on the rows while the rest are still decoded.
+  // The marking goes first, before the picture it reads.
   TBitmap picture;
-  ReadImageInput(in, picture);
-  SaveToOutput(picture, output, format);
+  ColourMarking colourMarking;
+  ColourMarking* marking = format == kSaveFormatGif ? &colourMarking : nullptr;
+  ReadImageInput(in, picture, nullptr, marking);
+  SaveToOutput(picture, output, format, marking);
   return 0;
 }
 

@@ -32,14 +32,15 @@ void ReadImageBytes(const std::string& name, const std::uint8_t* data, std::size
   otherFormats(name, data, size, picture);
 }
 
-void ReadImageInput(InputFile& input, TBitmap& picture, OtherFormatReader otherFormats) {
+void ReadImageInput(InputFile& input, TBitmap& picture, OtherFormatReader otherFormats, RowProgress* progress) {
   // A regular PPM is converted in strips, never held whole beside the picture.
   if (input.IsRegularFile() && ReadBinaryPpm(input, picture) == PpmResult::kRead) return;
   // The usual RGB PNG is read into the picture's own buffer and decoded there.
   // Refused part-way, it is read again for the other readers below.
   const InPlacePngResult inPicture =
-      input.IsRegularFile() ? DecodeRgbPngFileInPicture(input, picture) : InPlacePngResult::kNotTaken;
+      input.IsRegularFile() ? DecodeRgbPngFileInPicture(input, picture, progress) : InPlacePngResult::kNotTaken;
   if (inPicture == InPlacePngResult::kDecoded) return;
+  if (progress != nullptr) progress->Abandoned();
   InputBytes bytes = input.ReadAll();
   if (inPicture == InPlacePngResult::kNotTaken && input.IsRegularFile()) {
     // Or out of the file's own bytes, with no second copy beside the picture,

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/InputFile.h"
+#include "imaging/RowProgress.h"
 #include "imaging/TBitmap.h"
 
 namespace snaplark {
@@ -22,7 +23,10 @@ using OtherFormatReader = void (*)(const std::string& name, const std::uint8_t* 
 // default Qt's reader in the window module. Raises Exception ("Cannot read
 // image <name>: <reason>").
 void ReadImageFile(const std::string& fileName, TBitmap& picture, OtherFormatReader otherFormats = nullptr);
-void ReadImageInput(InputFile& input, TBitmap& picture, OtherFormatReader otherFormats = nullptr);
+// `progress`, when given, hears how far the rows are final as the usual RGB
+// PNG is decoded (and that they are abandoned when another reader takes over).
+void ReadImageInput(InputFile& input, TBitmap& picture, OtherFormatReader otherFormats = nullptr,
+                    RowProgress* progress = nullptr);
 
 // The same for a whole file's bytes already in memory; `name` is for messages.
 void ReadImageBytes(const std::string& name, const std::uint8_t* data, std::size_t size, TBitmap& picture,

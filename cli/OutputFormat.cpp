@@ -30,12 +30,13 @@ std::uint8_t ChooseSaveFormat(const std::string& formatOption, const std::string
                    "': name it .bmp, .jpg, .jpeg, .gif or .png, or give -f bmp|jpg|gif|png");
 }
 
-void SaveToOutput(TBitmap& picture, const std::string& output, std::uint8_t saveFormat) {
+void SaveToOutput(TBitmap& picture, const std::string& output, std::uint8_t saveFormat,
+                  ColourMarking* marking) {
   if (output == "-") {
     FileDescriptorStream out(STDOUT_FILENO);
-    SaveGraphicToStream(picture, out, saveFormat, PictureAfterSave::NotNeeded);
+    SaveGraphicToStream(picture, out, saveFormat, PictureAfterSave::NotNeeded, marking);
   } else {
-    SaveGraphic(picture, output, saveFormat, PictureAfterSave::NotNeeded);
+    SaveGraphic(picture, output, saveFormat, PictureAfterSave::NotNeeded, marking);
   }
 }
 

@@ -8,6 +8,8 @@
 
 namespace snaplark {
 
+class ColourMarking;
+
 // The save format code for a file name's extension: .bmp, .jpg, .jpeg, .gif,
 // .png, any case.
 std::optional<std::uint8_t> SaveFormatFromExtension(const std::string& fileName);
@@ -18,7 +20,9 @@ std::optional<std::uint8_t> SaveFormatFromExtension(const std::string& fileName)
 std::uint8_t ChooseSaveFormat(const std::string& formatOption, const std::string& output);
 
 // Saves the picture to the named file, or to standard output for "-". The
-// picture is spent: its pixels are unspecified afterwards.
-void SaveToOutput(TBitmap& picture, const std::string& output, std::uint8_t saveFormat);
+// picture is spent: its pixels are unspecified afterwards. A GIF save takes a
+// marking of the picture's colours made while it was read.
+void SaveToOutput(TBitmap& picture, const std::string& output, std::uint8_t saveFormat,
+                  ColourMarking* marking = nullptr);
 
 }  // namespace snaplark

@@ -27,7 +27,9 @@ bool DecodeRgbPngQuickly(const std::uint8_t*, std::size_t, TBitmap&) { return fa
 InPlacePngResult DecodeRgbPngQuicklyInPlace(std::uint8_t*, std::size_t, TBitmap&) {
   return InPlacePngResult::kNotTaken;
 }
-InPlacePngResult DecodeRgbPngFileInPicture(const InputFile&, TBitmap&) { return InPlacePngResult::kNotTaken; }
+InPlacePngResult DecodeRgbPngFileInPicture(const InputFile&, TBitmap&, RowProgress*) {
+  return InPlacePngResult::kNotTaken;
+}
 bool HaveQuickPngDecoder() { return false; }
 bool CanRunPngRowCode(PngRowCode) { return false; }
 bool DecodeRgbPngQuickly(const std::uint8_t*, std::size_t, TBitmap&, PngRowCode) { return false; }
@@ -826,8 +828,9 @@ const RowFunctions& RowsFor(PngRowCode code) {
 }
 
 // Decodes the gathered zlib stream of a file whose header has been checked.
+// `progress`, when given, hears of the picture and of its rows as they are made.
 bool DecodeStream(const std::uint8_t* stream, std::size_t streamBytes, const Header& header,
-                  const RowFunctions& rows, TBitmap& picture);
+                  const RowFunctions& rows, TBitmap& picture, RowProgress* progress = nullptr);
 
 bool DecodeBytes(const std::uint8_t* data, std::size_t size, TBitmap& picture, const RowFunctions& rows) {
   if (size == 0 || size > kLargestPictureBytes) return false;
@@ -863,7 +866,7 @@ InPlacePngResult DecodeRgbPngQuicklyInPlace(std::uint8_t* data, std::size_t size
              : InPlacePngResult::kFailed;
 }
 
-InPlacePngResult DecodeRgbPngFileInPicture(const InputFile& input, TBitmap& picture) {
+InPlacePngResult DecodeRgbPngFileInPicture(const InputFile& input, TBitmap& picture, RowProgress* progress) {
   const std::uint64_t fileSize = input.FileSize();
   // The signature and the header chunk, 33 bytes.
   std::uint8_t start[64];
@@ -886,7 +889,8 @@ InPlacePngResult DecodeRgbPngFileInPicture(const InputFile& input, TBitmap& pict
       again.width != header.width || again.height != header.height)
     return InPlacePngResult::kFailed;
   const std::size_t streamBytes = GatherImageData(bytes, size, afterHeader, bytes);
-  return streamBytes != 0 && DecodeStream(bytes, streamBytes, header, RowsFor(PngRowCode::kBest), picture)
+  return streamBytes != 0 &&
+                 DecodeStream(bytes, streamBytes, header, RowsFor(PngRowCode::kBest), picture, progress)
              ? InPlacePngResult::kDecoded
              : InPlacePngResult::kFailed;
 }
@@ -906,12 +910,13 @@ namespace {
 constexpr std::size_t kRowPairLeft = 5;
 
 bool DecodeStream(const std::uint8_t* stream, std::size_t streamBytes, const Header& header,
-                  const RowFunctions& rows, TBitmap& picture) {
+                  const RowFunctions& rows, TBitmap& picture, RowProgress* progress) {
   const std::size_t width = header.width, height = header.height;
   const std::size_t rowBytes = 3 * width;
   const std::size_t rawBytes = height * (rowBytes + 1);
   picture.Pixels().SetSizeUninitialized(static_cast<std::int32_t>(width),
                                         static_cast<std::int32_t>(height));
+  if (progress != nullptr) progress->Started(picture.Pixels());
   // The filtered rows are inflated into the end of the picture's buffer (they
   // take 3 * width + 1 bytes a row against 4 * width), so raw row y starts
   // (height - y) * (width - 1) bytes past output row y: making a pixel of
@@ -931,7 +936,13 @@ bool DecodeStream(const std::uint8_t* stream, std::size_t streamBytes, const Hea
 
   const std::vector<TColor32> zeros(width, 0);  // the row above the first
   const TColor32* above = zeros.data();
+  constexpr std::size_t kRowsPerReport = 16;
+  std::size_t reported = 0;
   for (std::size_t y = 0; y < height; ++y, raw += rowBytes + 1) {
+    if (progress != nullptr && y >= reported + kRowsPerReport) {
+      progress->RowsFinal(static_cast<std::int32_t>(y));  // rows above y are made
+      reported = y;
+    }
     const std::uint8_t filter = raw[0];
     if (filter > 4) return false;
     TColor32* out = picture.Pixels().ScanLine(static_cast<std::int32_t>(y));
@@ -957,6 +968,7 @@ bool DecodeStream(const std::uint8_t* stream, std::size_t streamBytes, const Hea
     above = out;
   }
   picture.SetPixelFormat(TPixelFormat::pfDevice);
+  if (progress != nullptr) progress->RowsFinal(static_cast<std::int32_t>(height));
   return true;
 }
 

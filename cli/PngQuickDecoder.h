@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/InputFile.h"
+#include "imaging/RowProgress.h"
 #include "imaging/TBitmap.h"
 
 namespace snaplark {
@@ -33,7 +34,10 @@ InPlacePngResult DecodeRgbPngQuicklyInPlace(std::uint8_t* data, std::size_t size
 // (nothing read but the header) for any other kind of file and for one whose
 // bytes do not fit there (poorly compressed); kFailed for a file of the kind
 // taken that is damaged, or that changed while it was read.
-InPlacePngResult DecodeRgbPngFileInPicture(const InputFile& input, TBitmap& picture);
+// `progress`, when given, hears of the picture once it has its size and of
+// its rows as they become final.
+InPlacePngResult DecodeRgbPngFileInPicture(const InputFile& input, TBitmap& picture,
+                                           RowProgress* progress = nullptr);
 
 // Whether this build has the quick decoder (libdeflate was found).
 bool HaveQuickPngDecoder();

@@ -13,49 +13,25 @@
 #include "imaging/LargeBlock.h"
 #include "imaging/ProcessorFeatures.h"
 #include "imaging/ThreadBeside.h"
+#include "quantize/ColourMarking.h"
+#include "quantize/ColourPresence.h"
 #include "quantize/TreeKey.h"
 
 namespace snaplark {
 
 namespace {
 
-constexpr std::size_t kKeyCount = std::size_t{1} << 24;
-constexpr std::size_t kWordCount = kKeyCount / 64;
-constexpr std::size_t kWordsPerChunk = 512;  // one 4 KiB page of the bitmap
-constexpr std::size_t kChunkCount = kWordCount / kWordsPerChunk;
+constexpr std::size_t kWordCount = ColourPresence::kWordCount;
+constexpr std::size_t kWordsPerChunk = ColourPresence::kWordsPerChunk;
+constexpr std::size_t kChunkCount = ColourPresence::kChunkCount;
 
-// Zeroed memory for the 2 MiB bitmap and its ranks: fresh from the kernel and
-// so already zero, in 4 KiB pages, since a picture of few colours touches
-// only a few of them.
+// Zeroed memory for the ranks: fresh from the kernel and so already zero, in
+// 4 KiB pages, since a picture of few colours touches only a few of them.
 template <typename T>
 LargeArray<T> ZeroedArray(std::size_t count) {
   LargeArray<T> array(count, LargeBlockUse::Sparse);
   if (!array.ZeroFilled()) std::memset(array.Data(), 0, count * sizeof(T));
   return array;
-}
-
-// Rows [first, end) of a picture.
-struct RowRange {
-  std::int32_t first;
-  std::int32_t end;
-};
-
-// Calls visit(colour, run) for each run of equal colours (top byte ignored)
-// in the rows; a run never crosses a row's end.
-template <typename Visit>
-void ForEachRun(const PixelBuffer& pixels, RowRange rows, Visit&& visit) {
-  const auto width = static_cast<std::size_t>(pixels.Width());
-  for (std::int32_t y = rows.first; y < rows.end; ++y) {
-    const TColor32* row = pixels.ScanLine(y);
-    std::size_t x = 0;
-    while (x < width) {
-      const TColor32 colour = row[x] & 0xFFFFFFu;
-      std::size_t end = x + 1;
-      while (end < width && (row[end] & 0xFFFFFFu) == colour) ++end;
-      visit(colour, end - x);
-      x = end;
-    }
-  }
 }
 
 // Above this many pixels the lower half of the rows is counted on a second
@@ -96,30 +72,6 @@ inline std::uint32_t BitCount(std::uint64_t v) {
 // Counts by rank, zeroed (fresh from the kernel when large).
 template <typename Count>
 using CountList = std::vector<Count, LargeBlockAllocator<Count>>;
-
-// The keys present in some rows, and which 4 KiB chunks of the bitmap hold any.
-struct Presence {
-  Presence() : present(ZeroedArray<std::uint64_t>(kWordCount)), chunkUsed(kChunkCount, 0) {}
-
-  void Mark(const PixelBuffer& pixels, RowRange rows) {
-    ForEachRun(pixels, rows, [&](TColor32 colour, std::size_t) {
-      const std::uint32_t key = TreeKey(colour);
-      present[key >> 6] |= std::uint64_t{1} << (key & 63u);
-      chunkUsed[key / (64 * kWordsPerChunk)] = 1;
-    });
-  }
-  void Merge(const Presence& other) {
-    for (std::size_t chunk = 0; chunk < kChunkCount; ++chunk) {
-      if (other.chunkUsed[chunk] == 0) continue;
-      chunkUsed[chunk] = 1;
-      for (std::size_t w = chunk * kWordsPerChunk; w < (chunk + 1) * kWordsPerChunk; ++w)
-        present[w] |= other.present[w];
-    }
-  }
-
-  LargeArray<std::uint64_t> present;
-  std::vector<std::uint8_t> chunkUsed;
-};
 
 // The second pass: adds each run in the rows to the count at its key's rank.
 // Count is 32-bit when the picture has fewer than 2^32 pixels (the usual case,
@@ -201,7 +153,7 @@ void EmitColours(ColorCounts& colours, const CountList<Count>& counts,
 // The second pass and the list of colours. The ranks are let go once the
 // runs are counted, before the list is made: a large picture's peak memory.
 template <typename Count>
-ColorCounts CountAndList(const PixelBuffer& pixels, const Presence& marks,
+ColorCounts CountAndList(const PixelBuffer& pixels, const ColourPresence& marks,
                                      LargeArray<std::uint32_t> rank, std::size_t distinct) {
   const CountList<Count> counts =
       CountAllRuns<Count>(pixels, marks.present.Data(), rank.Data(), distinct);
@@ -211,12 +163,25 @@ ColorCounts CountAndList(const PixelBuffer& pixels, const Presence& marks,
   return colours;
 }
 
+// The first pass over all rows, in two halves on two threads when that pays.
+ColourPresence MarkAllRows(const PixelBuffer& pixels) {
+  ColourPresence marks;
+  if (SplitPays(pixels)) {
+    ColourPresence lowerMarks;
+    OnBothHalves(pixels, [&](RowRange rows, int half) { (half == 0 ? marks : lowerMarks).Mark(pixels, rows); });
+    marks.Merge(lowerMarks);
+  } else {
+    marks.Mark(pixels, RowRange{0, pixels.Height()});
+  }
+  return marks;
+}
+
 }  // namespace
 
-ColorCounts CountColours(const PixelBuffer& pixels) {
+ColorCounts CountColours(const PixelBuffer& pixels, ColourMarking* marking) {
   constexpr std::size_t kSmallPicture = std::size_t{1} << 16;
   return pixels.PixelCount() <= kSmallPicture ? CountColoursBySorting(pixels)
-                                               : CountColoursWithBitmap(pixels);
+                                               : CountColoursWithBitmap(pixels, marking);
 }
 
 ColorCounts CountColoursBySorting(const PixelBuffer& pixels) {
@@ -237,17 +202,11 @@ ColorCounts CountColoursBySorting(const PixelBuffer& pixels) {
   return colours;
 }
 
-ColorCounts CountColoursWithBitmap(const PixelBuffer& pixels) {
+ColorCounts CountColoursWithBitmap(const PixelBuffer& pixels, ColourMarking* marking) {
   if (pixels.Empty()) return {};
 
-  Presence marks;
-  if (SplitPays(pixels)) {
-    Presence lowerMarks;
-    OnBothHalves(pixels, [&](RowRange rows, int half) { (half == 0 ? marks : lowerMarks).Mark(pixels, rows); });
-    marks.Merge(lowerMarks);
-  } else {
-    marks.Mark(pixels, RowRange{0, pixels.Height()});
-  }
+  const ColourPresence marks =
+      marking != nullptr && marking->Covers(pixels) ? marking->Finish() : MarkAllRows(pixels);
   const std::uint64_t* present = marks.present.Data();
   const std::vector<std::uint8_t>& chunkUsed = marks.chunkUsed;
   auto rank = ZeroedArray<std::uint32_t>(kWordCount);

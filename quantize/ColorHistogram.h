@@ -9,6 +9,8 @@
 
 namespace snaplark {
 
+class ColourMarking;
+
 // A distinct colour of a picture and how many pixels have it. Packed into 12
 // bytes: a large picture has millions of them, all held at once.
 #pragma pack(push, 4)
@@ -32,13 +34,14 @@ using ColorCounts = std::vector<ColorCount, LargeBlockAllocator<ColorCount>>;
 // of keys before it, and the second pass adds each run of equal pixels to the
 // count at its key's rank. A large picture's rows are counted in two halves
 // on two threads, their bitmaps and counts then added; nothing depends on how
-// many distinct colours there are but the counts themselves.
-ColorCounts CountColours(const PixelBuffer& pixels);
+// many distinct colours there are but the counts themselves. A marking that
+// covers the pixels (made while they were read) stands for the first pass.
+ColorCounts CountColours(const PixelBuffer& pixels, ColourMarking* marking = nullptr);
 
 // The two ways CountColours has, with the same results: the bitmap for large
 // pictures, sorting the keys for small ones (where 3 MB of bitmap and ranks
 // would cost more than the picture).
-ColorCounts CountColoursWithBitmap(const PixelBuffer& pixels);
+ColorCounts CountColoursWithBitmap(const PixelBuffer& pixels, ColourMarking* marking = nullptr);
 ColorCounts CountColoursBySorting(const PixelBuffer& pixels);
 
 }  // namespace snaplark

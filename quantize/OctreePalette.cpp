@@ -9,14 +9,14 @@
 
 namespace snaplark {
 
-std::unique_ptr<Palette> BuildOctreePalette(const TBitmap& graphic) {
+std::unique_ptr<Palette> BuildOctreePalette(const TBitmap& graphic, ColourMarking* marking) {
   try {
     auto palette = std::make_unique<Palette>(256);
 
     // Leaves only ever accumulate, so counting each distinct colour once and
     // inserting it with its count builds the same tree as pixel-by-pixel insertion.
     Octree tree;
-    tree.InsertColors(CountColours(graphic.Pixels()));
+    tree.InsertColors(CountColours(graphic.Pixels(), marking));
     tree.SumSubtree();
 
     ClusterMap map;

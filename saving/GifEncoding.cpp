@@ -146,9 +146,9 @@ std::unique_ptr<TGIFImage> ImageSequentially(TBitmap& graphic) {
 
 std::unique_ptr<TGIFImage> ImageOverlapped(TBitmap& graphic,
                                            std::optional<std::int32_t> speculatedCodeSize,
-                                           PictureAfterSave afterwards) {
+                                           PictureAfterSave afterwards, ColourMarking* marking = nullptr) {
   auto image = NewImage();
-  const auto palette = BuildOctreePalette(graphic);
+  const auto palette = BuildOctreePalette(graphic, marking);
   auto frame = std::make_unique<TGIFSubImage>(image.get());
   frame->BeginImport(graphic.Width(), graphic.Height());
   const std::int32_t codeSize =
@@ -194,8 +194,8 @@ void EncodedGif::SaveToStream(TStream& stream) { image_->SaveToStream(stream); }
 
 TMemoryStream EncodedGif::Bytes() { return BytesOf(*image_); }
 
-EncodedGif EncodeGifImage(TBitmap& graphic, PictureAfterSave afterwards) {
-  return EncodedGif(OverlapPays(graphic) ? ImageOverlapped(graphic, {}, afterwards)
+EncodedGif EncodeGifImage(TBitmap& graphic, PictureAfterSave afterwards, ColourMarking* marking) {
+  return EncodedGif(OverlapPays(graphic) ? ImageOverlapped(graphic, {}, afterwards, marking)
                                          : ImageSequentially(graphic));
 }
 

@@ -8,6 +8,7 @@
 
 namespace snaplark {
 
+class ColourMarking;
 class TGIFImage;
 
 // Whether the caller still needs the picture once it is saved. A save from
@@ -35,7 +36,10 @@ class EncodedGif {
 // Reduces the picture in place to at most 256 colours (with NotNeeded its
 // pixels are unspecified afterwards) and encodes it. A picture the GIF import
 // refuses (too large, too many colours) fails here, before any file is touched.
-EncodedGif EncodeGifImage(TBitmap& graphic, PictureAfterSave afterwards = PictureAfterSave::Kept);
+// A marking of the picture's colours made while it was read saves the
+// colour count its first pass.
+EncodedGif EncodeGifImage(TBitmap& graphic, PictureAfterSave afterwards = PictureAfterSave::Kept,
+                          ColourMarking* marking = nullptr);
 
 // Reduces the picture in place to at most 256 colours and encodes it as a GIF
 // file in memory. A picture the GIF import refuses (too large, too many

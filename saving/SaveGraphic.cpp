@@ -9,7 +9,7 @@
 namespace snaplark {
 
 void SaveGraphic(TBitmap& graphic, const std::string& fileName, std::uint8_t saveFormat,
-                 PictureAfterSave afterwards) {
+                 PictureAfterSave afterwards, ColourMarking* marking) {
   switch (saveFormat) {
     case kSaveFormatBmp: {
       AtomicFileStream file(fileName);
@@ -25,7 +25,7 @@ void SaveGraphic(TBitmap& graphic, const std::string& fileName, std::uint8_t sav
     }
     case kSaveFormatGif: {
       // Encoded whole before the file is created: a refused picture touches no file.
-      EncodedGif encoded = EncodeGifImage(graphic, afterwards);
+      EncodedGif encoded = EncodeGifImage(graphic, afterwards, marking);
       AtomicFileStream file(fileName);
       encoded.SaveToStream(file);
       file.Commit();
@@ -43,7 +43,7 @@ void SaveGraphic(TBitmap& graphic, const std::string& fileName, std::uint8_t sav
 }
 
 void SaveGraphicToStream(TBitmap& graphic, TStream& stream, std::uint8_t saveFormat,
-                         PictureAfterSave afterwards) {
+                         PictureAfterSave afterwards, ColourMarking* marking) {
   switch (saveFormat) {
     case kSaveFormatBmp:
       WriteBitmapFile(graphic, stream);
@@ -52,7 +52,7 @@ void SaveGraphicToStream(TBitmap& graphic, TStream& stream, std::uint8_t saveFor
       WriteJpegFile(graphic, stream);
       return;
     case kSaveFormatGif:
-      EncodeGifImage(graphic, afterwards).SaveToStream(stream);
+      EncodeGifImage(graphic, afterwards, marking).SaveToStream(stream);
       return;
     case kSaveFormatPng:
       WritePngFile(graphic, stream);

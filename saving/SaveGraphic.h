@@ -9,6 +9,8 @@
 
 namespace snaplark {
 
+class ColourMarking;
+
 // Writes the picture to fileName in the given format: 0 a Windows bitmap,
 // 1 a JPEG file (quality 90), 2 a GIF file, 3 a PNG file. Any other code
 // writes nothing.
@@ -21,11 +23,12 @@ namespace snaplark {
 // error"), and the encoders' own.
 // With PictureAfterSave::NotNeeded the picture's pixels are unspecified
 // afterwards (a GIF save then needs less memory).
+// A GIF save takes a marking of the picture's colours made while it was read.
 void SaveGraphic(TBitmap& graphic, const std::string& fileName, std::uint8_t saveFormat,
-                 PictureAfterSave afterwards = PictureAfterSave::Kept);
+                 PictureAfterSave afterwards = PictureAfterSave::Kept, ColourMarking* marking = nullptr);
 
 // The same, writing the file's bytes to a stream (standard output, memory).
 void SaveGraphicToStream(TBitmap& graphic, TStream& stream, std::uint8_t saveFormat,
-                         PictureAfterSave afterwards = PictureAfterSave::Kept);
+                         PictureAfterSave afterwards = PictureAfterSave::Kept, ColourMarking* marking = nullptr);
 
 }  // namespace snaplark

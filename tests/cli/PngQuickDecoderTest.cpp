@@ -314,5 +314,49 @@ TEST(PngQuickDecoder, DecodesAFileInsideItsOwnPicture) {
   }
 }
 
+// What a reader told about the rows.
+struct RecordedProgress final : RowProgress {
+  void Started(const PixelBuffer& pixels) override {
+    started.push_back(&pixels);
+    rows.clear();
+  }
+  void RowsFinal(std::int32_t count) override { rows.push_back(count); }
+  void Abandoned() override { ++abandoned; }
+
+  std::vector<const PixelBuffer*> started;
+  std::vector<std::int32_t> rows;
+  int abandoned = 0;
+};
+
+// The file reader reports the rows of the usual PNG as they are made, in
+// bands up to the last row, and says so when it gives up on a damaged file.
+TEST(PngQuickDecoder, ReportsRowsAsTheyAreMade) {
+  if (!HaveQuickPngDecoder()) GTEST_SKIP() << "built without libdeflate";
+  TempDir dir;
+  const std::string good = dir.File("good.png");
+  WritePng(good, 300, 100, PngKind{});
+  {
+    TBitmap picture;
+    RecordedProgress progress;
+    InputFile input(good);
+    ReadImageInput(input, picture, nullptr, &progress);
+    ASSERT_EQ(progress.started.size(), 1u);
+    EXPECT_EQ(progress.started[0], &picture.Pixels());
+    ASSERT_GE(progress.rows.size(), 2u);  // more than one band
+    for (std::size_t i = 1; i < progress.rows.size(); ++i) EXPECT_LT(progress.rows[i - 1], progress.rows[i]);
+    EXPECT_EQ(progress.rows.back(), 100);
+    EXPECT_EQ(progress.abandoned, 0);
+  }
+  std::vector<std::uint8_t> bytes = ReadBytes(good);
+  bytes[bytes.size() - 20] ^= 0x01;  // in the last image data: its CRC no longer holds
+  const std::string damaged = dir.File("damaged.png");
+  WriteBytes(damaged, std::string(bytes.begin(), bytes.end()));
+  TBitmap picture;
+  RecordedProgress progress;
+  InputFile input(damaged);
+  EXPECT_THROW(ReadImageInput(input, picture, nullptr, &progress), Exception);
+  EXPECT_EQ(progress.abandoned, 1);
+}
+
 }  // namespace
 }  // namespace snaplark
