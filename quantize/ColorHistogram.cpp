@@ -69,9 +69,18 @@ inline std::uint32_t BitCount(std::uint64_t v) {
   return static_cast<std::uint32_t>((v * 0x0101010101010101u) >> 56);
 }
 
-// Counts by rank, zeroed (fresh from the kernel when large).
+// Counts by rank, in big-buffer memory.
 template <typename Count>
-using CountList = std::vector<Count, LargeBlockAllocator<Count>>;
+using CountList = LargeArray<Count>;
+
+// All zero to start with: a large list is fresh from the kernel and so
+// already zero, and is not written over once more.
+template <typename Count>
+CountList<Count> ZeroCounts(std::size_t distinct) {
+  CountList<Count> counts(distinct);
+  if (!counts.ZeroFilled()) std::fill_n(counts.Data(), distinct, Count{0});
+  return counts;
+}
 
 // The second pass: adds each run in the rows to the count at its key's rank.
 // Count is 32-bit when the picture has fewer than 2^32 pixels (the usual case,
@@ -119,12 +128,12 @@ void CountRuns(const PixelBuffer& pixels, RowRange rows, const std::uint64_t* pr
 template <typename Count>
 CountList<Count> CountAllRuns(const PixelBuffer& pixels, const std::uint64_t* present,
                                 const std::uint32_t* rank, std::size_t distinct) {
-  CountList<Count> counts(distinct, 0);
+  CountList<Count> counts = ZeroCounts<Count>(distinct);
   if (!SplitPays(pixels)) {
     CountRuns(pixels, RowRange{0, pixels.Height()}, present, rank, counts);
     return counts;
   }
-  CountList<Count> lowerCounts(distinct, 0);
+  CountList<Count> lowerCounts = ZeroCounts<Count>(distinct);
   OnBothHalves(pixels, [&](RowRange rows, int half) {
     CountRuns(pixels, rows, present, rank, half == 0 ? counts : lowerCounts);
   });
@@ -135,7 +144,7 @@ CountList<Count> CountAllRuns(const PixelBuffer& pixels, const std::uint64_t* pr
 template <typename Count>
 void EmitColours(ColorCounts& colours, const CountList<Count>& counts,
                  const std::uint64_t* present, const std::vector<std::uint8_t>& chunkUsed) {
-  colours.reserve(counts.size());
+  colours.reserve(counts.Count());
   std::size_t i = 0;
   for (std::size_t chunk = 0; chunk < kChunkCount; ++chunk) {
     if (chunkUsed[chunk] == 0) continue;
