@@ -843,6 +843,17 @@ bool DecodeBytes(const std::uint8_t* data, std::size_t size, TBitmap& picture, c
   return streamBytes != 0 && DecodeStream(stream.Data(), streamBytes, header, rows, picture);
 }
 
+// Gathers the image data of a file's bytes (header read: afterHeader) in
+// place, over the bytes themselves, and decodes it.
+InPlacePngResult DecodeGatheredInPlace(std::uint8_t* data, std::size_t size, std::size_t afterHeader,
+                                       const Header& header, TBitmap& picture, RowProgress* progress) {
+  const std::size_t streamBytes = GatherImageData(data, size, afterHeader, data);
+  return streamBytes != 0 &&
+                 DecodeStream(data, streamBytes, header, RowsFor(PngRowCode::kBest), picture, progress)
+             ? InPlacePngResult::kDecoded
+             : InPlacePngResult::kFailed;
+}
+
 }  // namespace
 
 bool HaveQuickPngDecoder() { return true; }
@@ -859,11 +870,7 @@ InPlacePngResult DecodeRgbPngQuicklyInPlace(std::uint8_t* data, std::size_t size
   Header header;
   const std::size_t afterHeader = ReadHeader(data, size, header);
   if (afterHeader == 0) return InPlacePngResult::kNotTaken;  // nothing has moved
-  const std::size_t streamBytes = GatherImageData(data, size, afterHeader, data);
-  return streamBytes != 0 &&
-                 DecodeStream(data, streamBytes, header, RowsFor(PngRowCode::kBest), picture)
-             ? InPlacePngResult::kDecoded
-             : InPlacePngResult::kFailed;
+  return DecodeGatheredInPlace(data, size, afterHeader, header, picture, nullptr);
 }
 
 InPlacePngResult DecodeRgbPngFileInPicture(const InputFile& input, TBitmap& picture, RowProgress* progress) {
@@ -882,17 +889,12 @@ InPlacePngResult DecodeRgbPngFileInPicture(const InputFile& input, TBitmap& pict
                                         static_cast<std::int32_t>(header.height));
   auto* bytes = reinterpret_cast<std::uint8_t*>(picture.Pixels().Bits());
   const auto size = static_cast<std::size_t>(fileSize);
-  // One byte more notices a file that grew since its size was read; it lands
-  // where the filtered rows will go.
-  Header again;
-  if (input.ReadAt(0, bytes, size + 1) != size || ReadHeader(bytes, size, again) != afterHeader ||
-      again.width != header.width || again.height != header.height)
+  // One byte more notices a file that grew since its size was read (it lands
+  // where the filtered rows will go), and the header read first notices one
+  // that changed.
+  if (input.ReadAt(0, bytes, size + 1) != size || std::memcmp(bytes, start, afterHeader) != 0)
     return InPlacePngResult::kFailed;
-  const std::size_t streamBytes = GatherImageData(bytes, size, afterHeader, bytes);
-  return streamBytes != 0 &&
-                 DecodeStream(bytes, streamBytes, header, RowsFor(PngRowCode::kBest), picture, progress)
-             ? InPlacePngResult::kDecoded
-             : InPlacePngResult::kFailed;
+  return DecodeGatheredInPlace(bytes, size, afterHeader, header, picture, progress);
 }
 
 bool DecodeRgbPngQuickly(const std::uint8_t* data, std::size_t size, TBitmap& picture) {

@@ -1,6 +1,5 @@
 #include "gif/TGIFSubImage.h"
 
-#include <cstring>
 
 #include "gif/GIFException.h"
 #include "gif/TGIFImage.h"
@@ -25,8 +24,7 @@ void TGIFSubImage::NewImage() {
   FCompressed.reset();
   FIndexSize = std::int64_t{FDescriptor.FrameWidth} * FDescriptor.FrameHeight;
   if (FIndexSize > 0) {
-    FIndexData = LargeArray<std::uint8_t>(static_cast<std::size_t>(FIndexSize));
-    if (!FIndexData.ZeroFilled()) std::memset(FIndexData.Data(), 0, FIndexData.Count());
+    FIndexData = LargeArray<std::uint8_t>::Zeroed(static_cast<std::size_t>(FIndexSize));
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 namespace snaplark {
@@ -101,6 +102,13 @@ class LargeArray {
   std::size_t Count() const { return count_; }
   T& operator[](std::size_t i) const { return Data()[i]; }
   bool ZeroFilled() const { return block_.ZeroFilled(); }
+  // An array of count zeros: a block fresh from the kernel is zero already
+  // and is not written over once more (which would fault in all its pages).
+  static LargeArray Zeroed(std::size_t count, LargeBlockUse use = LargeBlockUse::Filled) {
+    LargeArray array(count, use);
+    if (!array.ZeroFilled() && count != 0) std::memset(array.Data(), 0, count * sizeof(T));
+    return array;
+  }
   // Elements [first, first + count) may read as zero from now on, and no
   // longer hold memory (see LargeBlock::Discard).
   void Discard(std::size_t first, std::size_t count) const noexcept {

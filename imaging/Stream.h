@@ -15,15 +15,22 @@ class TStream {
   void WriteBuffer(const void* buffer, std::size_t count);
 };
 
-// Collects everything written in memory.
-class TMemoryStream : public TStream {
+// Collects everything written in memory, in a vector of bytes (of any allocator).
+template <typename ByteVector>
+class TBasicMemoryStream : public TStream {
  public:
-  std::size_t Write(const void* buffer, std::size_t count) override;
-  const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
-  std::vector<std::uint8_t>& Bytes() { return bytes_; }
+  std::size_t Write(const void* buffer, std::size_t count) override {
+    const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+    bytes_.insert(bytes_.end(), bytes, bytes + count);
+    return count;
+  }
+  const ByteVector& Bytes() const { return bytes_; }
+  ByteVector& Bytes() { return bytes_; }
 
  private:
-  std::vector<std::uint8_t> bytes_;
+  ByteVector bytes_;
 };
+
+using TMemoryStream = TBasicMemoryStream<std::vector<std::uint8_t>>;
 
 }  // namespace snaplark

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -24,15 +23,6 @@ namespace {
 constexpr std::size_t kWordCount = ColourPresence::kWordCount;
 constexpr std::size_t kWordsPerChunk = ColourPresence::kWordsPerChunk;
 constexpr std::size_t kChunkCount = ColourPresence::kChunkCount;
-
-// Zeroed memory for the ranks: fresh from the kernel and so already zero, in
-// 4 KiB pages, since a picture of few colours touches only a few of them.
-template <typename T>
-LargeArray<T> ZeroedArray(std::size_t count) {
-  LargeArray<T> array(count, LargeBlockUse::Sparse);
-  if (!array.ZeroFilled()) std::memset(array.Data(), 0, count * sizeof(T));
-  return array;
-}
 
 // Above this many pixels the lower half of the rows is counted on a second
 // thread; below it starting the thread costs more than it saves.
@@ -69,18 +59,9 @@ inline std::uint32_t BitCount(std::uint64_t v) {
   return static_cast<std::uint32_t>((v * 0x0101010101010101u) >> 56);
 }
 
-// Counts by rank, in big-buffer memory.
+// Counts by rank, in big-buffer memory, all zero to start with.
 template <typename Count>
 using CountList = LargeArray<Count>;
-
-// All zero to start with: a large list is fresh from the kernel and so
-// already zero, and is not written over once more.
-template <typename Count>
-CountList<Count> ZeroCounts(std::size_t distinct) {
-  CountList<Count> counts(distinct);
-  if (!counts.ZeroFilled()) std::fill_n(counts.Data(), distinct, Count{0});
-  return counts;
-}
 
 // The second pass: adds each run in the rows to the count at its key's rank.
 // Count is 32-bit when the picture has fewer than 2^32 pixels (the usual case,
@@ -128,12 +109,12 @@ void CountRuns(const PixelBuffer& pixels, RowRange rows, const std::uint64_t* pr
 template <typename Count>
 CountList<Count> CountAllRuns(const PixelBuffer& pixels, const std::uint64_t* present,
                                 const std::uint32_t* rank, std::size_t distinct) {
-  CountList<Count> counts = ZeroCounts<Count>(distinct);
+  CountList<Count> counts = CountList<Count>::Zeroed(distinct);
   if (!SplitPays(pixels)) {
     CountRuns(pixels, RowRange{0, pixels.Height()}, present, rank, counts);
     return counts;
   }
-  CountList<Count> lowerCounts = ZeroCounts<Count>(distinct);
+  CountList<Count> lowerCounts = CountList<Count>::Zeroed(distinct);
   OnBothHalves(pixels, [&](RowRange rows, int half) {
     CountRuns(pixels, rows, present, rank, half == 0 ? counts : lowerCounts);
   });
@@ -218,7 +199,8 @@ ColorCounts CountColoursWithBitmap(const PixelBuffer& pixels, ColourMarking* mar
       marking != nullptr && marking->Covers(pixels) ? marking->Finish() : MarkAllRows(pixels);
   const std::uint64_t* present = marks.present.Data();
   const std::vector<std::uint8_t>& chunkUsed = marks.chunkUsed;
-  auto rank = ZeroedArray<std::uint32_t>(kWordCount);
+  // In 4 KiB pages: a picture of few colours touches only a few.
+  auto rank = LargeArray<std::uint32_t>::Zeroed(kWordCount, LargeBlockUse::Sparse);
 
   std::uint32_t distinct = 0;
   for (std::size_t chunk = 0; chunk < kChunkCount; ++chunk) {

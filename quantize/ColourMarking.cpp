@@ -36,10 +36,9 @@ void ColourMarking::Started(const PixelBuffer& pixels) {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     pixels_ = &pixels;
-    height_ = pixels.Height();
     finalRows_ = 0;
     top_ = 0;
-    bottom_ = height_;
+    bottom_ = pixels.Height();
     stopping_ = false;
   }
   try {
@@ -67,7 +66,7 @@ void ColourMarking::Abandoned() {
 
 bool ColourMarking::Covers(const PixelBuffer& pixels) {
   const std::lock_guard<std::mutex> lock(mutex_);
-  return pixels_ == &pixels && thread_.joinable() && height_ == pixels.Height() && finalRows_ == height_;
+  return pixels_ == &pixels && thread_.joinable() && finalRows_ == pixels.Height();
 }
 
 void ColourMarking::Run() {

@@ -44,7 +44,6 @@ class ColourMarking final : public RowProgress {
   void Stop() noexcept;
 
   const PixelBuffer* pixels_ = nullptr;
-  std::int32_t height_ = 0;
   std::unique_ptr<ColourPresence> marked_;  // the second thread's marks
 
   std::mutex mutex_;

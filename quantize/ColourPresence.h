@@ -1,7 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "imaging/LargeBlock.h"
@@ -44,9 +43,8 @@ struct ColourPresence {
   static constexpr std::size_t kWordsPerChunk = 512;  // one 4 KiB page of the bitmap
   static constexpr std::size_t kChunkCount = kWordCount / kWordsPerChunk;
 
-  ColourPresence() : present(kWordCount, LargeBlockUse::Sparse), chunkUsed(kChunkCount, 0) {
-    if (!present.ZeroFilled()) std::memset(present.Data(), 0, kWordCount * sizeof(std::uint64_t));
-  }
+  ColourPresence()
+      : present(LargeArray<std::uint64_t>::Zeroed(kWordCount, LargeBlockUse::Sparse)), chunkUsed(kChunkCount, 0) {}
 
   void Mark(const PixelBuffer& pixels, RowRange rows) {
     ForEachRun(pixels, rows, [&](TColor32 colour, std::size_t) {

@@ -95,33 +95,21 @@ std::size_t LzwOutputEstimate(const TBitmap& picture) {
   return pixels + pixels / 2 + pixels / 128 + 4096;
 }
 
-// Collects the image data as the encoder writes it.
-class ImageDataStream final : public TStream {
- public:
-  std::size_t Write(const void* buffer, std::size_t count) override {
-    const auto* bytes = static_cast<const std::uint8_t*>(buffer);
-    data.insert(data.end(), bytes, bytes + count);
-    return count;
-  }
-
-  TGIFImageData data;
-};
-
 // The encoding thread's work: the frame's map and indices, and its image data
 // encoded with the given minimum code size.
 TGIFImageData ImportAndEncode(const TBitmap& picture, TGIFSubImage& frame, RowFeed& rows,
                               std::int32_t codeSize, PictureAfterSave afterwards) {
   ImportingFeed feed(picture, frame, rows, afterwards);
-  ImageDataStream stream;
+  TBasicMemoryStream<TGIFImageData> data;
   // Room for the usual worst case up front: growing the vector would copy it
   // and fault in fresh pages at every doubling. Pages never written cost nothing.
-  stream.data.reserve(LzwOutputEstimate(picture));
+  data.Bytes().reserve(LzwOutputEstimate(picture));
   TLZWEncoder encoder;
   encoder.SetPixelFeed(&feed);
   // Every index the import hands out is below the map's final count, at most 256.
-  encoder.EncodeFrame(stream, static_cast<std::uint8_t>(codeSize), picture.Width(),
+  encoder.EncodeFrame(data, static_cast<std::uint8_t>(codeSize), picture.Width(),
                       picture.Height(), false, frame.IndexData(), 256);
-  return std::move(stream.data);
+  return std::move(data.Bytes());
 }
 
 bool OverlapPays(const TBitmap& graphic) {
