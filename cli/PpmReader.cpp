@@ -112,6 +112,7 @@ PpmResult PpmFile::Open(const InputFile& input, std::unique_ptr<PpmFile>& file) 
   opened->width_ = header.width;
   opened->height_ = header.height;
   opened->chunkPos_ = header.dataStart;
+  opened->pixelStart_ = header.dataStart;
   opened->offset_ = chunk.size();
   file = std::move(opened);
   return PpmResult::kRead;
@@ -131,6 +132,10 @@ void PpmFile::ReadPixelBytes(std::uint8_t* target, std::size_t count) {
   const std::size_t n = input_.ReadAt(offset_, target + buffered, count - buffered);
   offset_ += n;
   if (n < count - buffered) Fail(input_.Name(), "the file is truncated");
+}
+
+void PpmFile::ReadPixelBytesAt(std::uint64_t offset, std::uint8_t* target, std::size_t count) const {
+  if (input_.ReadAt(pixelStart_ + offset, target, count) < count) Fail(input_.Name(), "the file is truncated");
 }
 
 PpmResult ReadBinaryPpm(const std::string& fileName, const std::uint8_t* data, std::size_t size,

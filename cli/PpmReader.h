@@ -46,12 +46,17 @@ class PpmFile {
   // The next `count` bytes of pixel data (R, G, B per pixel). Raises
   // Exception ("Cannot read image <fileName>: <reason>") when they are not there.
   void ReadPixelBytes(std::uint8_t* target, std::size_t count);
+  // `count` bytes of pixel data from its byte `offset` on, read from the
+  // file itself: safe on another thread beside ReadPixelBytes. Raises as
+  // ReadPixelBytes does.
+  void ReadPixelBytesAt(std::uint64_t offset, std::uint8_t* target, std::size_t count) const;
 
  private:
   explicit PpmFile(const InputFile& input) : input_(input) {}
 
   const InputFile& input_;           // read at offset_ without moving it
   std::uint64_t offset_ = 0;         // the next byte of the file past chunk_
+  std::uint64_t pixelStart_ = 0;     // the file offset of the first pixel
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
   std::vector<std::uint8_t> chunk_;  // the first read, header and first pixels

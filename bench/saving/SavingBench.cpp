@@ -1,4 +1,5 @@
-// Stages of saving a 1920x1080 capture: the BMP and JPEG writers, the GIF
+// Stages of saving a 1920x1080 capture: the BMP and JPEG writers (JPEG in
+// two halves at once, as saved, and in one piece), the GIF
 // encoding (sequential, and overlapped on two threads), and the command
 // line's readers (plain PNG through libpng, binary PPM through our own reader,
 // Qt's readers for comparison).
@@ -83,6 +84,38 @@ void BM_JpegCompress(benchmark::State& state, const char* name) {
   state.counters["file_kB"] = static_cast<double>(size) / 1024.0;
 }
 
+// The picture's rows only in order, as a stream would give them: the file
+// is then made in one piece, on one thread.
+class RowsInOrder final : public JpegRowSource {
+ public:
+  explicit RowsInOrder(const TBitmap& picture) : picture_(picture) {}
+  void ReadRgbRows(std::int32_t count, std::uint8_t* rgb) override {
+    for (std::int32_t r = 0; r < count; ++r, ++next_)
+      for (std::int32_t x = 0; x < picture_.Width(); ++x, rgb += 3) {
+        const TColor32 p = picture_.ScanLine(next_)[x];
+        rgb[0] = RedOf(p);
+        rgb[1] = GreenOf(p);
+        rgb[2] = BlueOf(p);
+      }
+  }
+
+ private:
+  const TBitmap& picture_;
+  std::int32_t next_ = 0;
+};
+
+void BM_JpegCompressOnePiece(benchmark::State& state, const char* name) {
+  const TBitmap& picture = Picture(name);
+  std::size_t size = 0;
+  for (auto _ : state) {
+    RowsInOrder rows(picture);
+    CountingStream sink;
+    WriteJpegFile(picture.Width(), picture.Height(), rows, sink);
+    size = sink.bytes;
+  }
+  state.counters["file_kB"] = static_cast<double>(size) / 1024.0;
+}
+
 // The whole GIF encoding of a fresh copy of the picture (the copy untimed).
 template <TMemoryStream (*Encode)(TBitmap&)>
 void BM_GifEncode(benchmark::State& state, const char* name) {
@@ -140,6 +173,10 @@ int Register() {
     benchmark::RegisterBenchmark((std::string("BmpWrite/") + name).c_str(), BM_BmpWrite, name)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((std::string("JpegCompress/") + name).c_str(), BM_JpegCompress, name)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark((std::string("JpegCompressOnePiece/") + name).c_str(),
+                                 BM_JpegCompressOnePiece, name)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((std::string("GifSequential/") + name).c_str(),
                                  BM_GifEncode<EncodeGifSequentially>, name)

@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 #include "imaging/Exceptions.h"
 #include "saving/JpegWriter.h"
@@ -156,6 +158,115 @@ TEST(JpegWriter, LibraryErrorsBecomeExceptionsWithLibjpegsMessage) {
   EXPECT_FALSE(CompressJpeg(MakeGradient(8, 8)).empty());
 }
 
+// A picture's rows that can be read only in order: the writer then makes
+// its file in one piece. Raises at row `failAt` when it is set.
+class RowsInOrder final : public JpegRowSource {
+ public:
+  explicit RowsInOrder(const TBitmap& picture, std::int32_t first = 0, std::int32_t failAt = -1)
+      : picture_(picture), next_(first), failAt_(failAt) {}
+  void ReadRgbRows(std::int32_t count, std::uint8_t* rgb) override {
+    for (std::int32_t r = 0; r < count; ++r, ++next_) {
+      if (next_ == failAt_) throw Exception("row " + std::to_string(next_) + " is not there");
+      for (std::int32_t x = 0; x < picture_.Width(); ++x, rgb += 3) {
+        const TColor32 pixel = picture_.ScanLine(next_)[x];
+        rgb[0] = static_cast<std::uint8_t>(RedOf(pixel));
+        rgb[1] = static_cast<std::uint8_t>(GreenOf(pixel));
+        rgb[2] = static_cast<std::uint8_t>(BlueOf(pixel));
+      }
+    }
+  }
+
+ private:
+  const TBitmap& picture_;
+  std::int32_t next_;
+  std::int32_t failAt_;
+};
+
+// The same rows, also from any row on, so that the writer may make the file
+// in two halves. With `garbled`, readers from a row below the first give
+// other pixels (a source that changed while it was read).
+class RowsAnywhere final : public JpegRowSource {
+ public:
+  RowsAnywhere(const TBitmap& picture, std::int32_t failAt, std::int32_t first = 0, bool garbled = false)
+      : picture_(picture), failAt_(failAt), garbled_(garbled), first_(first), rows_(picture, first, failAt) {}
+  void ReadRgbRows(std::int32_t count, std::uint8_t* rgb) override {
+    rows_.ReadRgbRows(count, rgb);
+    if (garbled_ && first_ > 0)
+      for (std::size_t i = 0; i < static_cast<std::size_t>(picture_.Width()) * 3 * static_cast<std::size_t>(count); ++i)
+        rgb[i] = static_cast<std::uint8_t>(rgb[i] ^ 0x55);
+  }
+  std::unique_ptr<JpegRowSource> RowsFrom(std::int32_t row) const override {
+    return std::make_unique<RowsAnywhere>(picture_, failAt_, row, garbled_);
+  }
+
+ private:
+  const TBitmap& picture_;
+  std::int32_t failAt_;
+  bool garbled_;
+  std::int32_t first_;
+  RowsInOrder rows_;
+};
+
+std::vector<std::uint8_t> OnePieceFile(const TBitmap& picture) {
+  RowsInOrder rows(picture);
+  TMemoryStream file;
+  EXPECT_EQ(WriteJpegFile(picture.Width(), picture.Height(), rows, file), JpegCompression::kOnePiece);
+  return std::move(file.Bytes());
+}
+
+TBitmap Noise(int width, int height) {
+  return testing::MakePicture(width, height, [](int x, int y) {
+    const auto v = static_cast<std::uint32_t>(x * 7919 + y * 104729);
+    return (v * 2654435761u) >> 8;
+  });
+}
+
+TEST(JpegWriter, LargePicturesAreMadeInTwoHalvesIntoTheSameBytes) {
+  struct Case {
+    const char* what;
+    TBitmap picture;
+  };
+  const Case cases[] = {
+      // The fewest rows made in two: 12 rows of MCUs, much stuffing.
+      {"noise 2731x192", Noise(2731, 192)},
+      // A last row and column of MCUs only partly in the picture.
+      {"gradient 1030x521", MakeGradient(1030, 521)},
+      // The same few codes over and over.
+      {"one colour 1024x1024", testing::MakePicture(1024, 1024, [](int, int) { return MakeColor32(40, 90, 200); })},
+      {"photo 1920x1080", PhotoCrop(0, 0, 1920, 1080)},
+  };
+  for (const Case& c : cases) {
+    TMemoryStream file;
+    EXPECT_EQ(WriteJpegFile(c.picture, file), JpegCompression::kInTwo) << c.what;
+    EXPECT_EQ(file.Bytes(), OnePieceFile(c.picture)) << c.what;
+  }
+}
+
+TEST(JpegWriter, HalvesThatDoNotJoinAreMadeAgainInOnePiece) {
+  // The bottom half's first rows are not the top half's last ones: the join
+  // finds no place where the top half's bits end, and the file is finished
+  // from one compression of the rows read from the top.
+  const TBitmap picture = PhotoCrop(100, 100, 1024, 640);
+  RowsAnywhere rows(picture, -1, 0, /*garbled=*/true);
+  TMemoryStream file;
+  EXPECT_EQ(WriteJpegFile(picture.Width(), picture.Height(), rows, file), JpegCompression::kInTwoRedone);
+  EXPECT_EQ(file.Bytes(), OnePieceFile(picture));
+}
+
+TEST(JpegWriter, ARowThatCannotBeReadInEitherHalfStopsTheFile) {
+  const TBitmap picture = MakeGradient(1024, 640);
+  for (const std::int32_t row : {5, 600}) {
+    RowsAnywhere rows(picture, row);
+    TMemoryStream file;
+    try {
+      WriteJpegFile(picture.Width(), picture.Height(), rows, file);
+      ADD_FAILURE() << "no error for row " << row;
+    } catch (const Exception& error) {
+      EXPECT_EQ(std::string(error.what()), "row " + std::to_string(row) + " is not there");
+    }
+  }
+}
+
 // Takes the first `limit` bytes, then refuses.
 class RefusingStream final : public TStream {
  public:
@@ -173,24 +284,24 @@ class RefusingStream final : public TStream {
 };
 
 TEST(JpegWriter, StreamsTheFileAndStopsAtARefusedWrite) {
-  // Noise compresses badly: the file spans several of the writer's output blocks.
-  TBitmap noise = testing::MakePicture(400, 400, [](int x, int y) {
-    const auto v = static_cast<std::uint32_t>(x * 7919 + y * 104729);
-    return (v * 2654435761u) >> 8;
-  });
-  const std::vector<std::uint8_t> whole = CompressJpeg(noise);
-  ASSERT_GT(whole.size(), std::size_t{2} << 16);  // three blocks at least
-  TMemoryStream streamed;
-  WriteJpegFile(noise, streamed);
-  EXPECT_EQ(streamed.Bytes(), whole);
+  // Noise compresses badly: the file spans several of the writer's output
+  // blocks. The larger picture is made in two halves.
+  for (const auto& [width, height] : {std::pair{400, 400}, std::pair{1024, 640}}) {
+    const TBitmap noise = Noise(width, height);
+    const std::vector<std::uint8_t> whole = OnePieceFile(noise);
+    ASSERT_GT(whole.size(), std::size_t{2} << 16);  // three blocks at least
+    TMemoryStream streamed;
+    WriteJpegFile(noise, streamed);
+    EXPECT_EQ(streamed.Bytes(), whole);
 
-  // Refused at the first block, in the middle, and at the last (partial) one.
-  for (const std::size_t limit : {std::size_t{0}, std::size_t{100000}, whole.size() - 1}) {
-    RefusingStream stream(limit);
-    EXPECT_THROW(WriteJpegFile(noise, stream), EWriteError) << limit;
-    EXPECT_TRUE(std::equal(stream.Bytes().begin(), stream.Bytes().end(), whole.begin())) << limit;
+    // Refused at the first block, in the middle, and at the last (partial) one.
+    for (const std::size_t limit : {std::size_t{0}, whole.size() / 2, whole.size() - 1}) {
+      RefusingStream stream(limit);
+      EXPECT_THROW(WriteJpegFile(noise, stream), EWriteError) << limit;
+      EXPECT_TRUE(std::equal(stream.Bytes().begin(), stream.Bytes().end(), whole.begin())) << limit;
+    }
+    EXPECT_EQ(CompressJpeg(noise), whole) << "the writer is usable again after the error";
   }
-  EXPECT_EQ(CompressJpeg(noise), whole) << "the writer is usable again after the error";
 }
 
 }  // namespace
