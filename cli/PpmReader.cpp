@@ -135,7 +135,8 @@ void PpmFile::ReadPixelBytes(std::uint8_t* target, std::size_t count) {
 }
 
 void PpmFile::ReadPixelBytesAt(std::uint64_t offset, std::uint8_t* target, std::size_t count) const {
-  if (input_.ReadAt(pixelStart_ + offset, target, count) < count) Fail(input_.Name(), "the file is truncated");
+  if (input_.ReadAt(pixelStart_ + offset, target, count) < count)
+    Fail(input_.Name(), "the file is truncated");
 }
 
 PpmResult ReadBinaryPpm(const std::string& fileName, const std::uint8_t* data, std::size_t size,

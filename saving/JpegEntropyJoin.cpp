@@ -128,13 +128,14 @@ bool WriteJpegHeight(std::uint8_t* file, std::size_t size, std::uint16_t height)
 
 std::optional<JpegFileLayout> LocateJpegFile(const std::uint8_t* file, std::size_t size) {
   JpegFileLayout layout;
-  layout.entropyStart = WalkSegments(file, size, [&](std::uint8_t marker, std::size_t pos, std::size_t length) {
+  const auto segment = [&](std::uint8_t marker, std::size_t pos, std::size_t length) {
     if (marker == 0xC0) {
       if (length < 8) return false;
       layout.heightOffset = pos + 5;
     }
     return true;
-  });
+  };
+  layout.entropyStart = WalkSegments(file, size, segment);
   if (layout.entropyStart == 0 || layout.heightOffset == 0 || size < layout.entropyStart + 2 ||
       file[size - 2] != 0xFF || file[size - 1] != 0xD9)
     return std::nullopt;
@@ -144,17 +145,36 @@ std::optional<JpegFileLayout> LocateJpegFile(const std::uint8_t* file, std::size
 
 namespace {
 
+// The bytes from `at` up to and with the next 0xFF, or to `end`.
+std::size_t RunThrough0xFF(const std::uint8_t* at, const std::uint8_t* end) {
+  const auto* mark = static_cast<const std::uint8_t*>(std::memchr(at, 0xFF, static_cast<std::size_t>(end - at)));
+  return static_cast<std::size_t>((mark != nullptr ? mark + 1 : end) - at);
+}
+
 // Takes the stuffed zero after each 0xFF out of [in, in + size), writing to
 // out (which may be in itself); returns the end of what it wrote.
 std::uint8_t* Unstuff(const std::uint8_t* in, std::size_t size, std::uint8_t* out) {
-  std::size_t i = 0;
-  while (i < size) {
-    const auto* mark = static_cast<const std::uint8_t*>(std::memchr(in + i, 0xFF, size - i));
-    const std::size_t run = mark != nullptr ? static_cast<std::size_t>(mark - (in + i)) + 1 : size - i;
-    std::memmove(out, in + i, run);
+  const std::uint8_t* const end = in + size;
+  while (in < end) {
+    const std::size_t run = RunThrough0xFF(in, end);
+    std::memmove(out, in, run);
     out += run;
-    i += run;
-    if (mark != nullptr && i < size && in[i] == 0) ++i;
+    in += run;
+    if (in < end && in[-1] == 0xFF && in[0] == 0) ++in;
+  }
+  return out;
+}
+
+// Puts a zero after each 0xFF of [in, in + size), writing to out (room for
+// twice size); returns the end of what it wrote.
+std::uint8_t* Stuff(const std::uint8_t* in, std::size_t size, std::uint8_t* out) {
+  const std::uint8_t* const end = in + size;
+  while (in < end) {
+    const std::size_t run = RunThrough0xFF(in, end);
+    std::memcpy(out, in, run);
+    out += run;
+    in += run;
+    if (in[-1] == 0xFF) *out++ = 0;
   }
   return out;
 }
@@ -267,8 +287,8 @@ std::optional<JpegBottomPart> PrepareBottomPart(JpegBytes bottom, std::span<cons
 
 bool JoinJpegParts(std::span<const std::uint8_t> topEnd, std::size_t entropyFrom,
                    const JpegBottomPart& bottom, TStream& stream) {
-  if (topEnd.size() < entropyFrom + 3 || topEnd[topEnd.size() - 2] != 0xFF || topEnd[topEnd.size() - 1] != 0xD9)
-    return false;
+  const std::size_t end = topEnd.size();
+  if (end < entropyFrom + 3 || topEnd[end - 2] != 0xFF || topEnd[end - 1] != 0xD9) return false;
   const std::uint8_t* data = topEnd.data() + entropyFrom;
   const std::size_t size = topEnd.size() - 2 - entropyFrom;
   std::size_t tailFrom = size > kTopTailBytes ? size - kTopTailBytes : 0;
@@ -279,7 +299,8 @@ bool JoinJpegParts(std::span<const std::uint8_t> topEnd, std::size_t entropyFrom
 
   // Top's last byte of bits (followed by its stuffed zero when it is 0xFF)
   // is written afresh with the bottom's first bits after its own.
-  const std::size_t lastByteAt = size >= 2 && data[size - 1] == 0 && data[size - 2] == 0xFF ? size - 2 : size - 1;
+  const bool lastIsStuffed = size >= 2 && data[size - 1] == 0 && data[size - 2] == 0xFF;
+  const std::size_t lastByteAt = lastIsStuffed ? size - 2 : size - 1;
   const auto topBits = static_cast<unsigned>(*topDataEnd - (tail.BitCount() - 8));  // 1 to 8
   const std::uint8_t topByte = tail.Bytes()[tail.ByteCount() - 1];
 
@@ -306,16 +327,8 @@ bool JoinJpegParts(std::span<const std::uint8_t> topEnd, std::size_t entropyFrom
       joined[i] = static_cast<std::uint8_t>(((unsigned{in[i]} << 8 | in[i + 1]) << shift) >> 8);
     if (done == 0) joined[0] = static_cast<std::uint8_t>((topByte & topMask) | (joined[0] & ~topMask));
     if (done + count == joinedBytes) joined[count - 1] |= static_cast<std::uint8_t>((1u << spare) - 1);
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < count;) {
-      const auto* mark = static_cast<const std::uint8_t*>(std::memchr(joined.data() + i, 0xFF, count - i));
-      const std::size_t run = mark != nullptr ? static_cast<std::size_t>(mark - (joined.data() + i)) + 1 : count - i;
-      std::memcpy(stuffed.data() + out, joined.data() + i, run);
-      out += run;
-      if (mark != nullptr) stuffed[out++] = 0;
-      i += run;
-    }
-    stream.WriteBuffer(stuffed.data(), out);
+    const std::uint8_t* out = Stuff(joined.data(), count, stuffed.data());
+    stream.WriteBuffer(stuffed.data(), static_cast<std::size_t>(out - stuffed.data()));
     done += count;
   }
   stream.WriteBuffer(kEndOfImage, 2);

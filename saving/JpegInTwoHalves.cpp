@@ -36,7 +36,8 @@ class SkippingStream final : public TStream {
   std::size_t Write(const void* buffer, std::size_t count) override {
     const std::size_t skipped = std::min(skip_, count);
     skip_ -= skipped;
-    if (skipped < count) target_.WriteBuffer(static_cast<const std::uint8_t*>(buffer) + skipped, count - skipped);
+    if (skipped < count)
+      target_.WriteBuffer(static_cast<const std::uint8_t*>(buffer) + skipped, count - skipped);
     return count;
   }
 
@@ -82,7 +83,9 @@ std::optional<JpegCompression> CompressJpegInTwoHalves(std::int32_t width, std::
     try {
       PartStream last;
       JpegScanLayout layout;
-      if (!CompressJpegRows(width, height - lastFrom, *lastRows, last, &layout) || layout.rowHeight != kJpegMcuRowHeight) return;
+      if (!CompressJpegRows(width, height - lastFrom, *lastRows, last, &layout) ||
+          layout.rowHeight != kJpegMcuRowHeight)
+        return;
       PartStream rest;
       rest.Bytes().reserve(PartReserve(width, height - bottomFrom));
       CompressJpegRows(width, height - bottomFrom, *bottomRows, rest);

@@ -191,9 +191,9 @@ class RowsAnywhere final : public JpegRowSource {
       : picture_(picture), failAt_(failAt), garbled_(garbled), first_(first), rows_(picture, first, failAt) {}
   void ReadRgbRows(std::int32_t count, std::uint8_t* rgb) override {
     rows_.ReadRgbRows(count, rgb);
+    const std::size_t bytes = static_cast<std::size_t>(picture_.Width()) * 3 * static_cast<std::size_t>(count);
     if (garbled_ && first_ > 0)
-      for (std::size_t i = 0; i < static_cast<std::size_t>(picture_.Width()) * 3 * static_cast<std::size_t>(count); ++i)
-        rgb[i] = static_cast<std::uint8_t>(rgb[i] ^ 0x55);
+      for (std::size_t i = 0; i < bytes; ++i) rgb[i] = static_cast<std::uint8_t>(rgb[i] ^ 0x55);
   }
   std::unique_ptr<JpegRowSource> RowsFrom(std::int32_t row) const override {
     return std::make_unique<RowsAnywhere>(picture_, failAt_, row, garbled_);
@@ -232,7 +232,8 @@ TEST(JpegWriter, LargePicturesAreMadeInTwoHalvesIntoTheSameBytes) {
       // A last row and column of MCUs only partly in the picture.
       {"gradient 1030x521", MakeGradient(1030, 521)},
       // The same few codes over and over.
-      {"one colour 1024x1024", testing::MakePicture(1024, 1024, [](int, int) { return MakeColor32(40, 90, 200); })},
+      {"one colour 1024x1024",
+       testing::MakePicture(1024, 1024, [](int, int) { return MakeColor32(40, 90, 200); })},
       {"photo 1920x1080", PhotoCrop(0, 0, 1920, 1080)},
   };
   for (const Case& c : cases) {
