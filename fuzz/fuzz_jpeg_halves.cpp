@@ -16,30 +16,9 @@
 #include "imaging/Stream.h"
 #include "imaging/TBitmap.h"
 #include "saving/JpegWriter.h"
+#include "tests/saving/RowsInOrder.h"
 
 using namespace snaplark;
-
-namespace {
-
-class RowsInOrder final : public JpegRowSource {
- public:
-  explicit RowsInOrder(const TBitmap& picture) : picture_(picture) {}
-  void ReadRgbRows(std::int32_t count, std::uint8_t* rgb) override {
-    for (std::int32_t r = 0; r < count; ++r, ++next_)
-      for (std::int32_t x = 0; x < picture_.Width(); ++x, rgb += 3) {
-        const TColor32 p = picture_.ScanLine(next_)[x];
-        rgb[0] = RedOf(p);
-        rgb[1] = GreenOf(p);
-        rgb[2] = BlueOf(p);
-      }
-  }
-
- private:
-  const TBitmap& picture_;
-  std::int32_t next_ = 0;
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 5) return 0;
@@ -79,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   TMemoryStream halves;
   const JpegCompression how = WriteJpegFile(picture, halves);
-  RowsInOrder rows(picture);
+  testing::RowsInOrder rows(picture);
   TMemoryStream whole;
   WriteJpegFile(width, height, rows, whole);
   // Halves of one consistent picture always join.

@@ -85,10 +85,6 @@ bool EndsAt(const EntropyBits& bits, std::uint64_t end) {
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 // Walks the marker segments after SOI up to the scan header; calls
 // `segment(marker, position, length)` for each and stops when it returns
 // false. Returns the scan's first byte, or 0 when the segments end first,
@@ -109,41 +105,6 @@ std::size_t WalkSegments(const std::uint8_t* file, std::size_t size, Segment seg
     pos += 2 + length;
   }
 }
-
-}  // namespace
-
-bool WriteJpegHeight(std::uint8_t* file, std::size_t size, std::uint16_t height) {
-  bool written = false;
-  WalkSegments(file, size, [&](std::uint8_t marker, std::size_t pos, std::size_t length) {
-    if (marker != 0xC0) return true;
-    if (length >= 8) {
-      file[pos + 5] = static_cast<std::uint8_t>(height >> 8);
-      file[pos + 6] = static_cast<std::uint8_t>(height);
-      written = true;
-    }
-    return false;
-  });
-  return written;
-}
-
-std::optional<JpegFileLayout> LocateJpegFile(const std::uint8_t* file, std::size_t size) {
-  JpegFileLayout layout;
-  const auto segment = [&](std::uint8_t marker, std::size_t pos, std::size_t length) {
-    if (marker == 0xC0) {
-      if (length < 8) return false;
-      layout.heightOffset = pos + 5;
-    }
-    return true;
-  };
-  layout.entropyStart = WalkSegments(file, size, segment);
-  if (layout.entropyStart == 0 || layout.heightOffset == 0 || size < layout.entropyStart + 2 ||
-      file[size - 2] != 0xFF || file[size - 1] != 0xD9)
-    return std::nullopt;
-  layout.entropyEnd = size - 2;
-  return layout;
-}
-
-namespace {
 
 // The bytes from `at` up to and with the next 0xFF, or to `end`.
 std::size_t RunThrough0xFF(const std::uint8_t* at, const std::uint8_t* end) {
@@ -180,6 +141,38 @@ std::uint8_t* Stuff(const std::uint8_t* in, std::size_t size, std::uint8_t* out)
 }
 
 }  // namespace
+
+bool WriteJpegHeight(std::uint8_t* file, std::size_t size, std::uint16_t height) {
+  bool written = false;
+  WalkSegments(file, size, [&](std::uint8_t marker, std::size_t pos, std::size_t length) {
+    if (marker != 0xC0) return true;
+    if (length >= 8) {
+      file[pos + 5] = static_cast<std::uint8_t>(height >> 8);
+      file[pos + 6] = static_cast<std::uint8_t>(height);
+      written = true;
+    }
+    return false;
+  });
+  return written;
+}
+
+std::optional<JpegFileLayout> LocateJpegFile(const std::uint8_t* file, std::size_t size) {
+  JpegFileLayout layout;
+  bool frame = false;  // a baseline frame header, as WriteJpegHeight needs
+  const auto segment = [&](std::uint8_t marker, std::size_t, std::size_t length) {
+    if (marker == 0xC0) {
+      if (length < 8) return false;
+      frame = true;
+    }
+    return true;
+  };
+  layout.entropyStart = WalkSegments(file, size, segment);
+  if (layout.entropyStart == 0 || !frame || size < layout.entropyStart + 2 ||
+      file[size - 2] != 0xFF || file[size - 1] != 0xD9)
+    return std::nullopt;
+  layout.entropyEnd = size - 2;
+  return layout;
+}
 
 EntropyBits::EntropyBits(const std::uint8_t* stuffed, std::size_t size) {
   bytes_.resize(size + 8);

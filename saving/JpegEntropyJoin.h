@@ -40,7 +40,6 @@ struct JpegScanLayout {
 
 // Where the pieces of a file that libjpeg wrote are.
 struct JpegFileLayout {
-  std::size_t heightOffset = 0;  // the frame header's two-byte picture height
   std::size_t entropyStart = 0;  // past the scan header
   std::size_t entropyEnd = 0;    // the end-of-image marker
 };

@@ -36,6 +36,21 @@ class JpegRowSource {
   virtual std::unique_ptr<JpegRowSource> RowsFrom(std::int32_t /*row*/) const { return nullptr; }
 };
 
+// The rows of a picture held whole: its B, G, R(, X) pixels as R, G, B
+// samples, from row `first` on.
+class PictureRows final : public JpegRowSource {
+ public:
+  explicit PictureRows(const TBitmap& picture, std::int32_t first = 0) : picture_(picture), next_(first) {}
+  void ReadRgbRows(std::int32_t count, std::uint8_t* rgb) override;
+  std::unique_ptr<JpegRowSource> RowsFrom(std::int32_t row) const override {
+    return std::make_unique<PictureRows>(picture_, row);
+  }
+
+ private:
+  const TBitmap& picture_;
+  std::int32_t next_;
+};
+
 // The same compression of a width x height picture (both above 0) taken from
 // the source a strip at a time, written to the stream as it is made.
 JpegCompression WriteJpegFile(std::int32_t width, std::int32_t height, JpegRowSource& rows,

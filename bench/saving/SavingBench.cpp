@@ -17,6 +17,7 @@
 #include "saving/BmpWriter.h"
 #include "saving/GifEncoding.h"
 #include "saving/JpegWriter.h"
+#include "tests/saving/RowsInOrder.h"
 #include "saving/PngWriter.h"
 
 namespace snaplark {
@@ -84,31 +85,12 @@ void BM_JpegCompress(benchmark::State& state, const char* name) {
   state.counters["file_kB"] = static_cast<double>(size) / 1024.0;
 }
 
-// The picture's rows only in order, as a stream would give them: the file
-// is then made in one piece, on one thread.
-class RowsInOrder final : public JpegRowSource {
- public:
-  explicit RowsInOrder(const TBitmap& picture) : picture_(picture) {}
-  void ReadRgbRows(std::int32_t count, std::uint8_t* rgb) override {
-    for (std::int32_t r = 0; r < count; ++r, ++next_)
-      for (std::int32_t x = 0; x < picture_.Width(); ++x, rgb += 3) {
-        const TColor32 p = picture_.ScanLine(next_)[x];
-        rgb[0] = RedOf(p);
-        rgb[1] = GreenOf(p);
-        rgb[2] = BlueOf(p);
-      }
-  }
-
- private:
-  const TBitmap& picture_;
-  std::int32_t next_ = 0;
-};
-
+// The picture's rows only in order: the file made in one piece, on one thread.
 void BM_JpegCompressOnePiece(benchmark::State& state, const char* name) {
   const TBitmap& picture = Picture(name);
   std::size_t size = 0;
   for (auto _ : state) {
-    RowsInOrder rows(picture);
+    testing::RowsInOrder rows(picture);
     CountingStream sink;
     WriteJpegFile(picture.Width(), picture.Height(), rows, sink);
     size = sink.bytes;

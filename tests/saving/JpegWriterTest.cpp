@@ -9,6 +9,7 @@
 #include "saving/JpegWriter.h"
 #include "saving/SaveGraphic.h"
 #include "tests/saving/JpegDecode.h"
+#include "tests/saving/RowsInOrder.h"
 #include "tests/saving/TestFiles.h"
 
 namespace snaplark {
@@ -18,6 +19,7 @@ using testing::DecodeJpeg;
 using testing::DecodedJpeg;
 using testing::MakeGradient;
 using testing::ReadBytes;
+using testing::RowsInOrder;
 using testing::TempDir;
 
 // The JPEG standard's luminance table (Annex K), natural order.
@@ -157,30 +159,6 @@ TEST(JpegWriter, LibraryErrorsBecomeExceptionsWithLibjpegsMessage) {
   // The writer is usable again after the error.
   EXPECT_FALSE(CompressJpeg(MakeGradient(8, 8)).empty());
 }
-
-// A picture's rows that can be read only in order: the writer then makes
-// its file in one piece. Raises at row `failAt` when it is set.
-class RowsInOrder final : public JpegRowSource {
- public:
-  explicit RowsInOrder(const TBitmap& picture, std::int32_t first = 0, std::int32_t failAt = -1)
-      : picture_(picture), next_(first), failAt_(failAt) {}
-  void ReadRgbRows(std::int32_t count, std::uint8_t* rgb) override {
-    for (std::int32_t r = 0; r < count; ++r, ++next_) {
-      if (next_ == failAt_) throw Exception("row " + std::to_string(next_) + " is not there");
-      for (std::int32_t x = 0; x < picture_.Width(); ++x, rgb += 3) {
-        const TColor32 pixel = picture_.ScanLine(next_)[x];
-        rgb[0] = static_cast<std::uint8_t>(RedOf(pixel));
-        rgb[1] = static_cast<std::uint8_t>(GreenOf(pixel));
-        rgb[2] = static_cast<std::uint8_t>(BlueOf(pixel));
-      }
-    }
-  }
-
- private:
-  const TBitmap& picture_;
-  std::int32_t next_;
-  std::int32_t failAt_;
-};
 
 // The same rows, also from any row on, so that the writer may make the file
 // in two halves. With `garbled`, readers from a row below the first give
